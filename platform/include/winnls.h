@@ -1,0 +1,34 @@
+// Code pages. The system code page (CP_ACP) is UTF-8 unless a test switches it (tvp/codepage.h).
+#pragma once
+
+#include <windef.h>
+
+#define CP_ACP 0
+#define CP_OEMCP 1
+#define CP_MACCP 2
+#define CP_THREAD_ACP 3
+#define CP_UTF7 65000
+#define CP_UTF8 65001
+
+#define MB_PRECOMPOSED 0x00000001
+#define MB_ERR_INVALID_CHARS 0x00000008
+#define WC_COMPOSITECHECK 0x00000200
+#define WC_NO_BEST_FIT_CHARS 0x00000400
+#define WC_ERR_INVALID_CHARS 0x00000080
+
+extern "C" {
+UINT WINAPI GetACP(void);
+UINT WINAPI GetOEMCP(void);
+BOOL WINAPI IsValidCodePage(UINT codePage);
+// As documented: a source length of -1 converts through the terminating zero and counts it; a
+// destination size of 0 asks for the size needed; a destination too small fails with
+// ERROR_INSUFFICIENT_BUFFER. Without the ERR_INVALID_CHARS flag, bytes that do not decode become
+// U+FFFD and characters that do not encode become the default character ("?").
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, LPWSTR dst, int dstChars);
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcChars, LPSTR dst, int dstBytes,
+                               LPCSTR defaultChar, LPBOOL usedDefaultChar);
+LANGID WINAPI GetUserDefaultLangID(void);
+LANGID WINAPI GetSystemDefaultLangID(void);
+LCID WINAPI GetUserDefaultLCID(void);
+LCID WINAPI GetThreadLocale(void);
+}

@@ -1,0 +1,276 @@
+// Code-page conversions. UTF-8 is converted here directly; every other code page goes through iconv.
+#include <tvp/codepage.h>
+#include <tvp/text.h>
+#include <windows.h>
+
+#include <iconv.h>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tvp {
+
+namespace {
+
+UINT g_systemCodePage = CP_UTF8;
+
+UINT resolve(UINT codePage) {
+    if (codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == CP_OEMCP || codePage == CP_MACCP) {
+        return g_systemCodePage;
+    }
+    return codePage;
+}
+
+struct KnownPage {
+    UINT id;
+    const char* name;
+};
+
+constexpr KnownPage kPages[] = {
+    {437, "CP437"},       {850, "CP850"},       {852, "CP852"},         {866, "CP866"},
+    {874, "CP874"},       {932, "CP932"},       {936, "CP936"},         {949, "CP949"},
+    {950, "CP950"},       {1200, "UTF-16LE"},   {1201, "UTF-16BE"},     {1250, "CP1250"},
+    {1251, "CP1251"},     {1252, "CP1252"},     {1253, "CP1253"},       {1254, "CP1254"},
+    {1255, "CP1255"},     {1256, "CP1256"},     {1257, "CP1257"},       {1258, "CP1258"},
+    {20127, "ASCII"},     {20866, "KOI8-R"},    {21866, "KOI8-U"},      {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"}, {28593, "ISO-8859-3"}, {28594, "ISO-8859-4"}, {28595, "ISO-8859-5"},
+    {28596, "ISO-8859-6"}, {28597, "ISO-8859-7"}, {28598, "ISO-8859-8"}, {28599, "ISO-8859-9"},
+    {28605, "ISO-8859-15"}, {51932, "EUC-JP"},  {65001, "UTF-8"},
+};
+
+// Result of one conversion: the converted units and whether anything had to be replaced.
+template <class Unit> struct Converted {
+    std::basic_string<Unit> text;
+    bool lossy { false };
+    bool ok { true };
+};
+
+Converted<char16_t> decode(UINT codePage, std::string_view in) {
+    Converted<char16_t> r;
+    if (codePage == CP_UTF8) {
+        r.text = fromUtf8(in);
+        r.lossy = toUtf8(r.text) != in;
+        return r;
+    }
+    const char* name = codePageName(codePage);
+    iconv_t cd = name ? iconv_open("UTF-16LE", name) : iconv_t(-1);
+    if (cd == iconv_t(-1)) {
+        r.ok = false;
+        return r;
+    }
+    std::vector<char> buffer(in.size() * 4 + 16);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    while (srcLeft > 0) {
+        char* dst = buffer.data();
+        size_t dstLeft = buffer.size();
+        size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        size_t produced = buffer.size() - dstLeft;
+        for (size_t i = 0; i + 1 < produced; i += 2) {
+            r.text += char16_t(uint8_t(buffer[i]) | (uint8_t(buffer[i + 1]) << 8));
+        }
+        if (rc == size_t(-1) && (errno == EILSEQ || errno == EINVAL)) {
+            r.text += char16_t(0xFFFD);
+            r.lossy = true;
+            ++src;
+            --srcLeft;
+        } else if (rc == size_t(-1) && errno != E2BIG) {
+            break;
+        }
+    }
+    iconv_close(cd);
+    return r;
+}
+
+Converted<char> encode(UINT codePage, std::u16string_view in, const char* defaultChar) {
+    Converted<char> r;
+    if (codePage == CP_UTF8) {
+        r.text = toUtf8(in);
+        r.lossy = fromUtf8(r.text) != in;
+        return r;
+    }
+    const char* name = codePageName(codePage);
+    iconv_t cd = name ? iconv_open(name, "UTF-16LE") : iconv_t(-1);
+    if (cd == iconv_t(-1)) {
+        r.ok = false;
+        return r;
+    }
+    std::string bytes;
+    bytes.reserve(in.size() * 2);
+    for (char16_t c : in) {
+        bytes += char(c & 0xFF);
+        bytes += char(c >> 8);
+    }
+    std::vector<char> buffer(in.size() * 4 + 16);
+    char* src = bytes.data();
+    size_t srcLeft = bytes.size();
+    while (srcLeft > 0) {
+        char* dst = buffer.data();
+        size_t dstLeft = buffer.size();
+        size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        r.text.append(buffer.data(), buffer.size() - dstLeft);
+        if (rc == size_t(-1) && (errno == EILSEQ || errno == EINVAL)) {
+            r.text += defaultChar ? defaultChar : "?";
+            r.lossy = true;
+            // Skip one UTF-16 unit, or a whole surrogate pair.
+            size_t skip = 2;
+            if (srcLeft >= 4) {
+                char16_t c = char16_t(uint8_t(src[0]) | (uint8_t(src[1]) << 8));
+                if (c >= 0xD800 && c <= 0xDBFF) {
+                    skip = 4;
+                }
+            }
+            skip = std::min(skip, srcLeft);
+            src += skip;
+            srcLeft -= skip;
+        } else if (rc == size_t(-1) && errno != E2BIG) {
+            break;
+        }
+    }
+    iconv_close(cd);
+    return r;
+}
+
+} // namespace
+
+UINT systemCodePage() {
+    return g_systemCodePage;
+}
+
+UINT setSystemCodePage(UINT codePage) {
+    UINT previous = g_systemCodePage;
+    if (codePageName(codePage)) {
+        g_systemCodePage = codePage;
+    }
+    return previous;
+}
+
+const char* codePageName(UINT codePage) {
+    for (const auto& page : kPages) {
+        if (page.id == codePage) {
+            return page.name;
+        }
+    }
+    return nullptr;
+}
+
+std::string toNarrow(std::u16string_view text, UINT codePage) {
+    return encode(resolve(codePage), text, nullptr).text;
+}
+
+std::u16string fromNarrow(std::string_view text, UINT codePage) {
+    return decode(resolve(codePage), text).text;
+}
+
+} // namespace tvp
+
+extern "C" UINT WINAPI GetACP(void) {
+    return tvp::systemCodePage();
+}
+
+extern "C" UINT WINAPI GetOEMCP(void) {
+    return tvp::systemCodePage();
+}
+
+extern "C" BOOL WINAPI IsValidCodePage(UINT codePage) {
+    return tvp::codePageName(codePage) != nullptr;
+}
+
+extern "C" int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, LPWSTR dst,
+                                          int dstChars) {
+    if (!src || srcBytes == 0 || srcBytes < -1 || dstChars < 0 || (dstChars > 0 && !dst)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    UINT page = tvp::codePageName(codePage) ? codePage : 0;
+    page = page ? page : (codePage <= CP_THREAD_ACP ? tvp::systemCodePage() : 0);
+    if (!page) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    size_t length = srcBytes == -1 ? std::strlen(src) + 1 : size_t(srcBytes);
+    auto result = tvp::decode(page, std::string_view(src, length));
+    if (!result.ok) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (result.lossy && (flags & MB_ERR_INVALID_CHARS)) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return 0;
+    }
+    if (dstChars == 0) {
+        return int(result.text.size());
+    }
+    if (result.text.size() > size_t(dstChars)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(dst, result.text.data(), result.text.size() * sizeof(char16_t));
+    return int(result.text.size());
+}
+
+extern "C" int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcChars, LPSTR dst,
+                                          int dstBytes, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
+    if (usedDefaultChar) {
+        *usedDefaultChar = FALSE;
+    }
+    if (!src || srcChars == 0 || srcChars < -1 || dstBytes < 0 || (dstBytes > 0 && !dst)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    UINT page = tvp::codePageName(codePage) ? codePage : (codePage <= CP_THREAD_ACP ? tvp::systemCodePage() : 0);
+    if (!page) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    size_t length = srcChars == -1 ? tvp::u16len(src) + 1 : size_t(srcChars);
+    // UTF-8 ignores the default character, as documented.
+    auto result = tvp::encode(page, std::u16string_view(src, length), page == CP_UTF8 ? nullptr : defaultChar);
+    if (!result.ok) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (result.lossy && (flags & WC_ERR_INVALID_CHARS)) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return 0;
+    }
+    if (result.lossy && usedDefaultChar) {
+        *usedDefaultChar = TRUE;
+    }
+    if (dstBytes == 0) {
+        return int(result.text.size());
+    }
+    if (result.text.size() > size_t(dstBytes)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(dst, result.text.data(), result.text.size());
+    return int(result.text.size());
+}
+
+namespace {
+LANGID g_userDefaultLangId = 1033;
+}
+
+LANGID tvp::setUserDefaultLangID(LANGID id) {
+    LANGID previous = g_userDefaultLangId;
+    g_userDefaultLangId = id;
+    return previous;
+}
+
+extern "C" LANGID WINAPI GetUserDefaultLangID(void) {
+    return g_userDefaultLangId;
+}
+
+extern "C" LANGID WINAPI GetSystemDefaultLangID(void) {
+    return 1033;
+}
+
+extern "C" LCID WINAPI GetUserDefaultLCID(void) {
+    return g_userDefaultLangId;
+}
+
+extern "C" LCID WINAPI GetThreadLocale(void) {
+    return 1033;
+}

@@ -1,0 +1,642 @@
+// UTF-16 string and number functions.
+#include <tvp/text.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <locale.h>
+#include <string>
+
+namespace tvp {
+
+namespace {
+
+// Case mapping uses the C library's tables of the built-in UTF-8 locale, independent of whatever locale
+// the process runs under. Surrogates map to themselves.
+locale_t caseLocale() {
+    static locale_t loc = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+        return l ? l : newlocale(LC_CTYPE_MASK, "C", locale_t(0));
+    }();
+    return loc;
+}
+
+bool isSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+char16_t g_decimalMark = u'.';
+const char* g_numericName = "C";
+
+int digitValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') {
+        return c - u'0';
+    }
+    if (c >= u'a' && c <= u'z') {
+        return c - u'a' + 10;
+    }
+    if (c >= u'A' && c <= u'Z') {
+        return c - u'A' + 10;
+    }
+    return 99;
+}
+
+// Shared scanner of the integer conversions: magnitude saturates at UINT64_MAX.
+struct ScannedInteger {
+    bool negative { false };
+    bool overflow { false };
+    bool any { false };
+    uint64_t magnitude { 0 };
+    const char16_t* end { nullptr };
+};
+
+ScannedInteger scanInteger(const char16_t* s, int base) {
+    ScannedInteger r;
+    r.end = s;
+    if (!s || base < 0 || base == 1 || base > 36) {
+        return r;
+    }
+    const char16_t* p = s;
+    while (isSpace(*p)) {
+        ++p;
+    }
+    if (*p == u'+' || *p == u'-') {
+        r.negative = *p == u'-';
+        ++p;
+    }
+    if ((base == 0 || base == 16) && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && digitValue(p[2]) < 16) {
+        p += 2;
+        base = 16;
+    } else if (base == 0) {
+        base = p[0] == u'0' ? 8 : 10;
+    }
+    for (; digitValue(*p) < base; ++p) {
+        r.any = true;
+        uint64_t d = uint64_t(digitValue(*p));
+        if (r.magnitude > (UINT64_MAX - d) / uint64_t(base)) {
+            r.overflow = true;
+            r.magnitude = UINT64_MAX;
+        } else if (!r.overflow) {
+            r.magnitude = r.magnitude * uint64_t(base) + d;
+        }
+    }
+    if (r.any) {
+        r.end = p;
+    }
+    return r;
+}
+
+} // namespace
+
+size_t u16len(const char16_t* s) {
+    if (!s) {
+        return 0;
+    }
+    size_t n = 0;
+    while (s[n]) {
+        ++n;
+    }
+    return n;
+}
+
+int u16cmp(const char16_t* a, const char16_t* b) {
+    return u16ncmp(a, b, SIZE_MAX);
+}
+
+int u16ncmp(const char16_t* a, const char16_t* b, size_t n) {
+    a = a ? a : u"";
+    b = b ? b : u"";
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return a[i] < b[i] ? -1 : 1;
+        }
+        if (!a[i]) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+int u16icmp(const char16_t* a, const char16_t* b) {
+    return u16nicmp(a, b, SIZE_MAX);
+}
+
+int u16nicmp(const char16_t* a, const char16_t* b, size_t n) {
+    a = a ? a : u"";
+    b = b ? b : u"";
+    for (size_t i = 0; i < n; ++i) {
+        char16_t ca = toLower(a[i]);
+        char16_t cb = toLower(b[i]);
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+        if (!ca) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (toLower(a[i]) != toLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const char16_t* u16chr(const char16_t* s, char16_t c) {
+    if (!s) {
+        return nullptr;
+    }
+    for (;; ++s) {
+        if (*s == c) {
+            return s;
+        }
+        if (!*s) {
+            return nullptr;
+        }
+    }
+}
+
+const char16_t* u16rchr(const char16_t* s, char16_t c) {
+    if (!s) {
+        return nullptr;
+    }
+    const char16_t* found = nullptr;
+    for (;; ++s) {
+        if (*s == c) {
+            found = s;
+        }
+        if (!*s) {
+            return found;
+        }
+    }
+}
+
+const char16_t* u16str(const char16_t* haystack, const char16_t* needle) {
+    if (!haystack || !needle) {
+        return nullptr;
+    }
+    std::u16string_view h(haystack);
+    size_t at = h.find(std::u16string_view(needle));
+    return at == std::u16string_view::npos ? nullptr : haystack + at;
+}
+
+char16_t toLower(char16_t c) {
+    if (c < 0x80) {
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    }
+    if (isSurrogate(c)) {
+        return c;
+    }
+    wint_t r = towlower_l(wint_t(c), caseLocale());
+    return r <= 0xFFFF ? char16_t(r) : c;
+}
+
+char16_t toUpper(char16_t c) {
+    if (c < 0x80) {
+        return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    }
+    if (isSurrogate(c)) {
+        return c;
+    }
+    wint_t r = towupper_l(wint_t(c), caseLocale());
+    return r <= 0xFFFF ? char16_t(r) : c;
+}
+
+std::u16string toLower(std::u16string_view s) {
+    std::u16string r(s);
+    for (auto& c : r) {
+        c = toLower(c);
+    }
+    return r;
+}
+
+std::u16string toUpper(std::u16string_view s) {
+    std::u16string r(s);
+    for (auto& c : r) {
+        c = toUpper(c);
+    }
+    return r;
+}
+
+bool isSpace(char16_t c) {
+    return c == u' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == 0x3000 || c == 0xFEFF;
+}
+
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+int32_t u16tol(const char16_t* s, const char16_t** end, int base) {
+    ScannedInteger r = scanInteger(s, base);
+    if (end) {
+        *end = r.end;
+    }
+    if (r.negative) {
+        return r.magnitude > uint64_t(INT32_MAX) + 1 ? INT32_MIN : int32_t(-int64_t(r.magnitude));
+    }
+    return r.magnitude > uint64_t(INT32_MAX) ? INT32_MAX : int32_t(r.magnitude);
+}
+
+uint32_t u16toul(const char16_t* s, const char16_t** end, int base) {
+    ScannedInteger r = scanInteger(s, base);
+    if (end) {
+        *end = r.end;
+    }
+    if (r.magnitude > UINT32_MAX) {
+        return UINT32_MAX;
+    }
+    // As the C library does, a minus sign negates in the unsigned type.
+    return r.negative ? uint32_t(0u - uint32_t(r.magnitude)) : uint32_t(r.magnitude);
+}
+
+int64_t u16toi64(const char16_t* s, const char16_t** end, int base) {
+    ScannedInteger r = scanInteger(s, base);
+    if (end) {
+        *end = r.end;
+    }
+    if (r.negative) {
+        return r.magnitude > uint64_t(INT64_MAX) + 1 ? INT64_MIN : int64_t(0ull - r.magnitude);
+    }
+    return r.magnitude > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(r.magnitude);
+}
+
+uint64_t u16toui64(const char16_t* s, const char16_t** end, int base) {
+    ScannedInteger r = scanInteger(s, base);
+    if (end) {
+        *end = r.end;
+    }
+    if (r.overflow) {
+        return UINT64_MAX;
+    }
+    return r.negative ? 0ull - r.magnitude : r.magnitude;
+}
+
+double u16tod(const char16_t* s, const char16_t** end) {
+    if (end) {
+        *end = s;
+    }
+    if (!s) {
+        return 0.0;
+    }
+    // Copy the longest prefix that can belong to a number into ASCII with "." as the mark, then let
+    // strtod (in the C locale) do the rounding.
+    const char16_t* p = s;
+    while (isSpace(*p)) {
+        ++p;
+    }
+    std::string ascii;
+    const char16_t* q = p;
+    for (; *q && ascii.size() < 512; ++q) {
+        char16_t c = *q;
+        if (c == g_decimalMark) {
+            ascii += '.';
+        } else if (c < 0x80 && (std::isalnum(int(c)) || c == u'+' || c == u'-')) {
+            ascii += char(c);
+        } else {
+            break;
+        }
+    }
+    if (ascii.empty()) {
+        return 0.0;
+    }
+    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    char* stop = nullptr;
+    double v = strtod_l(ascii.c_str(), &stop, cLocale);
+    size_t used = size_t(stop - ascii.c_str());
+    if (used > 0 && end) {
+        *end = p + used;
+    }
+    return used > 0 ? v : 0.0;
+}
+
+int32_t u16toi(const char16_t* s) {
+    return u16tol(s, nullptr, 10);
+}
+
+std::u16string vformat(const char16_t* fmt, va_list args) {
+    std::u16string out;
+    if (!fmt) {
+        return out;
+    }
+    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    for (const char16_t* p = fmt; *p; ++p) {
+        if (*p != u'%') {
+            out += *p;
+            continue;
+        }
+        if (p[1] == u'%') {
+            out += u'%';
+            ++p;
+            continue;
+        }
+        // Collect one conversion: flags, width, precision, length, conversion character.
+        const char16_t* percent = p;
+        std::string spec = "%";
+        const char16_t* q = p + 1;
+        while (*q && std::strchr("-+ #0", int(*q)) && *q < 0x80) {
+            spec += char(*q++);
+        }
+        auto takeNumberOrStar = [&]() {
+            if (*q == u'*') {
+                spec += std::to_string(va_arg(args, int));
+                ++q;
+                return;
+            }
+            while (isDigit(*q)) {
+                spec += char(*q++);
+            }
+        };
+        takeNumberOrStar();
+        if (*q == u'.') {
+            spec += '.';
+            ++q;
+            takeNumberOrStar();
+        }
+        enum class Length { None, Short, Long, LongLong, Size } length = Length::None;
+        bool narrowString = false;
+        for (;;) {
+            if (*q == u'h') {
+                length = Length::Short;
+                narrowString = true;
+                ++q;
+            } else if (*q == u'l') {
+                length = length == Length::Long ? Length::LongLong : Length::Long;
+                ++q;
+            } else if (*q == u'I' && q[1] == u'6' && q[2] == u'4') {
+                length = Length::LongLong;
+                q += 3;
+            } else if (*q == u'z' || *q == u'I') {
+                length = Length::Size;
+                ++q;
+            } else {
+                break;
+            }
+        }
+        char16_t conv = *q;
+        if (!conv) {
+            break;
+        }
+        p = q;
+        char buf[512];
+        auto emitNumber = [&](const std::string& s) {
+            for (char c : s) {
+                out += char16_t(static_cast<unsigned char>(c));
+            }
+        };
+        switch (conv) {
+        case u'd':
+        case u'i': {
+            long long v = length == Length::LongLong ? va_arg(args, long long)
+                          : length == Length::Size   ? (long long)va_arg(args, intptr_t)
+                                                     : (long long)va_arg(args, int);
+            if (length == Length::Short) {
+                v = (short)v;
+            }
+            std::snprintf(buf, sizeof buf, (spec + "lld").c_str(), v);
+            emitNumber(buf);
+            break;
+        }
+        case u'u':
+        case u'x':
+        case u'X':
+        case u'o': {
+            unsigned long long v = length == Length::LongLong ? va_arg(args, unsigned long long)
+                                   : length == Length::Size   ? (unsigned long long)va_arg(args, uintptr_t)
+                                                              : (unsigned long long)va_arg(args, unsigned int);
+            if (length == Length::Short) {
+                v = (unsigned short)v;
+            }
+            std::snprintf(buf, sizeof buf, (spec + "ll" + char(conv)).c_str(), v);
+            emitNumber(buf);
+            break;
+        }
+        case u'f':
+        case u'F':
+        case u'e':
+        case u'E':
+        case u'g':
+        case u'G': {
+            double v = va_arg(args, double);
+            locale_t previous = uselocale(cLocale);
+            std::snprintf(buf, sizeof buf, (spec + char(conv)).c_str(), v);
+            uselocale(previous);
+            for (char* c = buf; *c; ++c) {
+                out += *c == '.' ? g_decimalMark : char16_t(static_cast<unsigned char>(*c));
+            }
+            break;
+        }
+        case u'c': {
+            char16_t c = char16_t(va_arg(args, int));
+            out += c;
+            break;
+        }
+        case u'p': {
+            std::snprintf(buf, sizeof buf, "%p", va_arg(args, void*));
+            emitNumber(buf);
+            break;
+        }
+        case u's':
+        case u'S': {
+            // Width and precision apply to the text as code units.
+            std::u16string text;
+            if (narrowString) {
+                const char* s = va_arg(args, const char*);
+                text = fromUtf8(s ? s : "(null)");
+            } else {
+                const char16_t* s = va_arg(args, const char16_t*);
+                text = s ? s : u"(null)";
+            }
+            bool left = spec.find('-') != std::string::npos;
+            size_t width = 0;
+            size_t precision = std::u16string::npos;
+            size_t dot = spec.find('.');
+            std::string widthPart = spec.substr(1, dot == std::string::npos ? std::string::npos : dot - 1);
+            for (char c : widthPart) {
+                if (c >= '0' && c <= '9') {
+                    width = width * 10 + size_t(c - '0');
+                }
+            }
+            if (dot != std::string::npos) {
+                precision = size_t(std::atoi(spec.c_str() + dot + 1));
+            }
+            if (precision < text.size()) {
+                text.resize(precision);
+            }
+            if (!left && width > text.size()) {
+                out.append(width - text.size(), u' ');
+            }
+            out += text;
+            if (left && width > text.size()) {
+                out.append(width - text.size(), u' ');
+            }
+            break;
+        }
+        default:
+            // An unknown conversion is copied as it stands.
+            out.append(percent, size_t(q - percent) + 1);
+            break;
+        }
+    }
+    return out;
+}
+
+std::u16string format(const char16_t* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::u16string r = vformat(fmt, args);
+    va_end(args);
+    return r;
+}
+
+int formatTo(char16_t* buffer, size_t count, const char16_t* fmt, ...) {
+    if (!buffer || count == 0) {
+        return -1;
+    }
+    va_list args;
+    va_start(args, fmt);
+    std::u16string r = vformat(fmt, args);
+    va_end(args);
+    if (r.size() >= count) {
+        r.copy(buffer, count - 1);
+        buffer[count - 1] = 0;
+        return -1;
+    }
+    r.copy(buffer, r.size());
+    buffer[r.size()] = 0;
+    return int(r.size());
+}
+
+std::u16string fromAscii(std::string_view s) {
+    std::u16string r;
+    r.reserve(s.size());
+    for (char c : s) {
+        r += char16_t(static_cast<unsigned char>(c));
+    }
+    return r;
+}
+
+std::u16string toU16(int64_t value) {
+    return fromAscii(std::to_string(value));
+}
+
+std::string toUtf8(std::u16string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string fromUtf8(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        uint32_t c = 0xFFFD;
+        size_t need = 0;
+        uint32_t min = 0;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            need = 1;
+            min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            need = 2;
+            min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            need = 3;
+            min = 0x10000;
+        }
+        ++i;
+        if (need) {
+            size_t k = 0;
+            for (; k < need && i + k < s.size(); ++k) {
+                unsigned char t = static_cast<unsigned char>(s[i + k]);
+                if ((t & 0xC0) != 0x80) {
+                    break;
+                }
+                c = (c << 6) | (t & 0x3F);
+            }
+            if (k < need) {
+                c = 0xFFFD;
+                i += k;
+            } else {
+                i += need;
+                if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+                    c = 0xFFFD;
+                }
+            }
+        } else if (b >= 0x80) {
+            c = 0xFFFD;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += char16_t(0xD800 + (c >> 10));
+            out += char16_t(0xDC00 + (c & 0x3FF));
+        } else {
+            out += char16_t(c);
+        }
+    }
+    return out;
+}
+
+const char* numericLocale(const char* name) {
+    const char* previous = g_numericName;
+    if (!name) {
+        return previous;
+    }
+    if (std::strcmp(name, "German") == 0 || std::strcmp(name, "de_DE") == 0 ||
+        std::strcmp(name, "German_Germany.1252") == 0) {
+        g_numericName = "German";
+        g_decimalMark = u',';
+    } else if (std::strcmp(name, "C") == 0 || name[0] == 0) {
+        g_numericName = "C";
+        g_decimalMark = u'.';
+    } else {
+        return nullptr;
+    }
+    return previous;
+}
+
+char16_t decimalMark() {
+    return g_decimalMark;
+}
+
+} // namespace tvp
