@@ -1,0 +1,20 @@
+// A boolean value ("bool"), stored as one byte 0 or 1.
+#pragma once
+
+#include "features/ScalarValue.h"
+
+class BoolValue : public ScalarValue<BoolValue, bool, 5, 5> {
+public:
+    explicit BoolValue(Feature* owner) : ScalarValue(owner) {}
+
+    int32_t parse(const char16_t* text) override;
+    int32_t toParams(IxsParameters* params) override;
+    int32_t assignFromParams(IxsParameters* params) override;
+    int32_t acceptsParams(IxsParameters* params) override;
+    int32_t asBool(bool* out) override { return load(out); }
+    int32_t assignBool(bool value) override { return store(value); }
+    int32_t acceptsBool(bool) override { return 0; }
+
+private:
+    int32_t readParams(IxsParameters* params, bool* out);
+};

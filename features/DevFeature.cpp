@@ -1,0 +1,11 @@
+#include "features/DevFeature.h"
+
+#include "entry/uiContext.h"
+
+iContext* DevFeature::context() {
+    return m_context;
+}
+
+Feature* DevFeature::makeEmptyCopy() {
+    return new DevFeature(m_name.c_str(), m_valueType, m_initialText ? m_initialText->c_str() : nullptr);
+}

@@ -1,0 +1,23 @@
+// The device feature: the root of a feature model, which knows the engine context through which the
+// whole tree reaches the host.
+#pragma once
+
+#include "features/Feature.h"
+
+class DevFeature : public Feature {
+public:
+    DevFeature(const char16_t* name, int32_t valueType, const char16_t* initialText)
+        : Feature(name, valueType, initialText) {}
+
+    iContext* context() override;
+    iFeature* root() override { return this; }
+    uiContext* ownContext() override { return m_context; }
+    // The context does not count: it owns the root and clears this pointer when it ends.
+    void setContext(uiContext* context) { m_context = context; }
+
+protected:
+    Feature* makeEmptyCopy() override;
+
+private:
+    uiContext* m_context = nullptr;
+};

@@ -1,0 +1,153 @@
+#include "features/FeatValue.h"
+
+#include <cstring>
+#include <utility>
+
+#include <winerror.h>
+
+#include "features/Feature.h"
+#include "features/iModScriptObject.h"
+#include "script/IxsParameters.h"
+
+FeatValue::~FeatValue() {
+    dropReference();
+}
+
+void FeatValue::dropReference() {
+    // Forget first: releasing the feature can come back here through the owner's relations.
+    Feature* old = std::exchange(m_feature, nullptr);
+    bool listening = std::exchange(m_listening, false);
+    if (!old) {
+        return;
+    }
+    if (listening && m_owner) {
+        old->removeListener(m_owner);
+    }
+    if (countsReference()) {
+        old->release();
+    }
+}
+
+void FeatValue::setReference(Feature* feature, bool listen) {
+    if (feature && countsReference()) {
+        feature->retain();
+    }
+    dropReference();
+    m_feature = feature;
+    if (feature && listen && m_owner) {
+        feature->addListener(m_owner);
+        m_listening = true;
+    }
+}
+
+int32_t FeatValue::parse(const char16_t* text) {
+    if (!text || !m_owner) {
+        return 1;
+    }
+    Feature* found = Feature::fromInterface(m_owner->find(text));
+    if (!found || acceptsFeature(found) != 0) {
+        return 1;
+    }
+    setReference(found, true);
+    m_set = true;
+    return 0;
+}
+
+iValueBase* FeatValue::clone(iFeature* owner) {
+    FeatValue* copy = makeEmpty(ownerOf(owner));
+    if (m_set) {
+        copy->setReference(m_feature, m_listening);
+        copy->m_set = true;
+    }
+    return copy;
+}
+
+int32_t FeatValue::asRaw(TypedValue::Payload* out) {
+    if (!out) {
+        return 1;
+    }
+    int32_t r = ensureSet();
+    if (r != 0) {
+        return r;
+    }
+    std::memset(out, 0, sizeof *out);
+    out->feature = m_feature;
+    return 0;
+}
+
+int32_t FeatValue::toParams(IxsParameters* params) {
+    if (!params) {
+        return 1;
+    }
+    int32_t r = ensureSet();
+    if (r != 0) {
+        return r;
+    }
+    iModScriptObject* object = m_feature ? m_feature->scriptObject() : nullptr;
+    if (!object) {
+        return 1;
+    }
+    return params->setObject(object->proxy());
+}
+
+int32_t FeatValue::asFeature(iFeature** out) {
+    if (!out) {
+        return 1;
+    }
+    int32_t r = ensureSet();
+    if (r != 0) {
+        return r;
+    }
+    *out = m_feature;
+    return 0;
+}
+
+int32_t FeatValue::assignTyped(const TypedValue::Payload* payload, int32_t typeCode) {
+    if (typeCode != kTavFeature) {
+        throw TavTextException("Invalid Type");
+    }
+    if (!payload) {
+        return 1;
+    }
+    return assignFeature(payload->feature);
+}
+
+int32_t FeatValue::assignFeature(iFeature* candidate) {
+    Feature* feature = Feature::fromInterface(candidate);
+    if (candidate && !feature) {
+        // Only the engine's own features can be referred to: the reference takes part in listening.
+        return 1;
+    }
+    int32_t r = acceptsFeature(feature);
+    if (r != 0) {
+        return r;
+    }
+    TypedValue::Payload p;
+    std::memset(&p, 0, sizeof p);
+    p.feature = feature;
+    r = notifyBefore(p);
+    if (r != 0) {
+        return r;
+    }
+    setReference(feature, true);
+    m_set = true;
+    notifyAfter();
+    return 0;
+}
+
+int32_t FeatValue::acceptsFeature(iFeature* feature) {
+    if (!m_owner) {
+        return 0;
+    }
+    return m_owner->notify(2, feature, m_hostApply);
+}
+
+// Turning a script's object argument back into a feature needs the automation bridge's proxies, which
+// the feature model does not see; until the bridge provides that lookup the channel form is refused.
+int32_t FeatValue::assignFromParams(IxsParameters* params) {
+    return params ? E_NOTIMPL : 1;
+}
+
+int32_t FeatValue::acceptsParams(IxsParameters* params) {
+    return params ? E_NOTIMPL : 1;
+}

@@ -1,0 +1,40 @@
+// A value that refers to a feature ("feat"). The reference is not counted: the owner listens to the
+// referenced feature instead and drops this value when that feature is released.
+#pragma once
+
+#include "features/Value.h"
+
+class FeatValue : public Value {
+public:
+    explicit FeatValue(Feature* owner) : Value(owner) {}
+
+    int32_t type() override { return kTavFeature; }
+    int32_t ownCode() const override { return kTavFeature; }
+    // The text is a feature path resolved from the owner.
+    int32_t parse(const char16_t* text) override;
+    iValueBase* clone(iFeature* owner) override;
+    int32_t asRaw(TypedValue::Payload* out) override;
+    int32_t toParams(IxsParameters* params) override;
+    int32_t asFeature(iFeature** out) override;
+    int32_t assignTyped(const TypedValue::Payload* payload, int32_t typeCode) override;
+    int32_t assignFromParams(IxsParameters* params) override;
+    int32_t assignFeature(iFeature* feature) override;
+    int32_t acceptsParams(IxsParameters* params) override;
+    int32_t acceptsFeature(iFeature* feature) override;
+
+    bool refersTo(const Feature* feature) const override { return m_set && feature && m_feature == feature; }
+    Feature* referenced() const { return m_feature; }
+
+protected:
+    ~FeatValue() override;
+
+    virtual FeatValue* makeEmpty(Feature* owner) const { return new FeatValue(owner); }
+    // Option values hold a counted reference besides the owner's listener registration.
+    virtual bool countsReference() const { return false; }
+    // Replaces the reference; when listen is set the owner becomes a listener of the new feature.
+    void setReference(Feature* feature, bool listen);
+    void dropReference();
+
+    Feature* m_feature = nullptr;
+    bool m_listening = false;
+};
