@@ -1,0 +1,261 @@
+// Transaction levels over a feature model: recording, evaluation, undo, nested close and the physical
+// removal of deleted children.
+#include <gtest/gtest.h>
+
+#include "features/ChangeRecord.h"
+#include "features/OptListFeature.h"
+#include "tests/features/FeatureFixture.h"
+
+using namespace tavtest;
+
+namespace {
+
+class Transactions : public FeatureModel {
+protected:
+    void SetUp() override {
+        FeatureModel::SetUp();
+        m_a = add(root(), u"A", kTavLong, u"1");
+        m_a->setHid(20);
+        m_watcher = new ListeningFeature(u"Watcher");
+        m_a->addListener(m_watcher);
+    }
+    void TearDown() override {
+        m_a->removeListener(m_watcher);
+        m_watcher->release();
+        FeatureModel::TearDown();
+    }
+    size_t takes() const {
+        size_t n = 0;
+        for (const auto& r : m_host.requests()) {
+            n += r.operation == kTavTakeValue ? 1 : 0;
+        }
+        return n;
+    }
+    void setA(int32_t v) {
+        m_a->value()->setHostApply(true);
+        ASSERT_EQ(m_a->value()->assignLong(v), 0);
+        m_a->value()->setHostApply(false);
+    }
+
+    Feature* m_a = nullptr;
+    ListeningFeature* m_watcher = nullptr;
+};
+
+TEST_F(Transactions, WithoutALevelChangesGoOutAtOnce) {
+    setA(2);
+    EXPECT_EQ(takes(), 1u);
+    EXPECT_EQ(m_host.featureText(20), u"2");
+    EXPECT_EQ(m_watcher->count(0), 1u);
+    EXPECT_EQ(m_a->recordCount(), 0u);
+}
+
+TEST_F(Transactions, InsideALevelChangesWaitForEvaluation) {
+    EXPECT_EQ(m_context->openTransaction(), 0);
+    setA(2);
+    EXPECT_EQ(takes(), 0u);
+    EXPECT_EQ(m_watcher->count(0), 0u);
+    EXPECT_EQ(m_context->evalTransaction(), 0);
+    EXPECT_EQ(takes(), 1u);
+    EXPECT_EQ(m_host.featureText(20), u"2");
+    ASSERT_EQ(m_watcher->count(0), 1u);
+    EXPECT_EQ(m_watcher->heard.back().level, 0);
+    // Evaluating again does not hand the same change over twice.
+    m_context->evalTransaction();
+    EXPECT_EQ(takes(), 1u);
+    EXPECT_EQ(m_watcher->count(0), 1u);
+}
+
+TEST_F(Transactions, UndoRestoresTheFirstOldValue) {
+    m_context->openTransaction();
+    setA(2);
+    setA(3);
+    m_context->undoTransaction();
+    EXPECT_EQ(textOf(m_a), u"1");
+    // Undo evaluates: the host gets the restored value.
+    EXPECT_EQ(m_host.featureText(20), u"1");
+}
+
+TEST_F(Transactions, InnerLevelFoldsIntoTheOuterOne) {
+    m_context->openTransaction();
+    setA(2);
+    EXPECT_EQ(m_context->openTransaction(), 1);
+    setA(3);
+    EXPECT_EQ(m_context->closeTransaction(), 0);
+    m_context->undoTransaction();
+    EXPECT_EQ(textOf(m_a), u"1");
+    EXPECT_EQ(m_context->closeTransaction(), -1);
+    EXPECT_EQ(m_a->recordCount(), 0u);
+}
+
+TEST_F(Transactions, InnerRecordIsRelabelledWhenTheOuterLevelHasNone) {
+    m_context->openTransaction();
+    m_context->openTransaction();
+    setA(5);
+    m_context->closeTransaction();
+    ChangeRecord* outer = m_a->recordFor(0, false);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_TRUE(outer->valueChanged);
+    EXPECT_EQ(outer->oldValue().payload.l, 1);
+}
+
+TEST_F(Transactions, ClosingTheOutermostLevelForgetsItsRecords) {
+    m_context->openTransaction();
+    setA(2);
+    EXPECT_EQ(m_context->closeTransaction(), -1);
+    EXPECT_EQ(m_a->recordCount(), 0u);
+    m_context->undoTransaction();
+    EXPECT_EQ(textOf(m_a), u"2");
+    EXPECT_EQ(m_context->closeTransaction(), -1);
+}
+
+TEST_F(Transactions, TextAndBinaryOldValuesSurviveTheChange) {
+    Feature* name = add(root(), u"Name", kTavString, u"first");
+    Feature* blob = add(root(), u"Blob", kTavBinary, u"AB");
+    textOf(name);
+    textOf(blob);
+    m_context->openTransaction();
+    name->value()->assignText(u"second");
+    const uint8_t bytes[] = {9, 9, 9};
+    blob->value()->assignBinary(bytes, 3);
+    m_context->undoTransaction();
+    EXPECT_EQ(textOf(name), u"first");
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(blob->value()->asBinary(&data, &length), 0);
+    EXPECT_EQ(length, 6u);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(data)), u"AB");
+}
+
+TEST_F(Transactions, UnsetOldValueIsDroppedOnUndo) {
+    Feature* b = add(root(), u"B", kTavLong);
+    m_context->openTransaction();
+    ASSERT_EQ(b->value()->assignLong(4), 0);
+    m_context->undoTransaction();
+    EXPECT_FALSE(b->value()->isSet());
+}
+
+TEST_F(Transactions, FeatureReferenceIsRestoredByPath) {
+    Feature* options = add(root(), u"Choices");
+    Feature* one = add(options, u"One");
+    Feature* two = add(options, u"Two");
+    Feature* pick = add(root(), u"Pick", kTavFeature, u"\\Choices\\One");
+    iFeature* out = nullptr;
+    ASSERT_EQ(pick->value()->asFeature(&out), 0);
+    ASSERT_EQ(out, one);
+    m_context->openTransaction();
+    ASSERT_EQ(pick->value()->assignFeature(two), 0);
+    EXPECT_EQ(pick->recordFor(0, false)->oldText(), u"\\Choices\\One");
+    m_context->undoTransaction();
+    ASSERT_EQ(pick->value()->asFeature(&out), 0);
+    EXPECT_EQ(out, one);
+}
+
+TEST_F(Transactions, DeletedChildStaysUntilTheLevelCloses) {
+    Feature* paper = add(root(), u"Paper", kTavFeature, u"Letter", kTavOptionList);
+    Feature* options = add(paper, u"Options");
+    add(options, u"A4");
+    Feature* letter = add(options, u"Letter");
+    Ref<Feature> held(letter);
+    root()->relation(6, root(), -1);
+    iFeature* chosen = nullptr;
+    ASSERT_EQ(paper->value()->asFeature(&chosen), 0);
+
+    m_context->openTransaction();
+    m_context->openTransaction();
+    iPropertyIterator* it = options->children();
+    it->last();
+    EXPECT_EQ(it->remove(), 1);
+    it->release();
+    EXPECT_EQ(options->rawChildren().size(), 2u);
+    EXPECT_FALSE(letter->present());
+    EXPECT_EQ(paper->find(u"Letter"), nullptr);
+    ChangeRecord* record = options->recordFor(1, false);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->removed.size(), 1u);
+    EXPECT_EQ(record->removed[0].get(), letter);
+
+    // Listeners learn of the deletion at evaluation: the option list drops its selection.
+    EXPECT_TRUE(paper->valueRefersTo(letter));
+    m_context->evalTransaction();
+    EXPECT_FALSE(paper->valueRefersTo(letter));
+    EXPECT_TRUE(paper->recordFor(1, false)->valueChanged);
+
+    // Closing the inner level removes the child, whatever the depth.
+    EXPECT_EQ(m_context->closeTransaction(), 0);
+    EXPECT_EQ(options->rawChildren().size(), 1u);
+    EXPECT_EQ(letter->rawParent(), nullptr);
+    m_context->closeTransaction();
+}
+
+TEST_F(Transactions, RemovalWithoutALevelReleasesAtOnce) {
+    Feature* b = add(root(), u"B");
+    Ref<Feature> held(b);
+    EXPECT_TRUE(root()->removeChildAt(1));
+    EXPECT_EQ(held->rawParent(), nullptr);
+    EXPECT_EQ(root()->presentChildCount(), 1);
+}
+
+TEST_F(Transactions, ChildListChangesAreRecorded) {
+    Feature* group = add(root(), u"Group");
+    Feature* member = add(group, u"Member", kTavLong, u"0");
+    m_context->openTransaction();
+    Feature* added = add(group, u"New");
+    member->value()->assignLong(3);
+    m_context->openTransaction();
+    ChangeRecord* record = group->recordFor(0, false);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->propertyUpdate);
+    ASSERT_EQ(record->added.size(), 1u);
+    EXPECT_EQ(record->added[0].get(), added);
+    m_context->closeTransaction();
+    // The member's change is reported to the group when the listeners are told.
+    m_context->evalTransaction();
+    EXPECT_TRUE(record->changed.empty()); // emptied after the script-event phase
+    EXPECT_FALSE(record->propertyUpdate);
+    m_context->closeTransaction();
+}
+
+TEST_F(Transactions, UnansweredApplyIsNotRetried) {
+    Feature* lone = add(root(), u"Lone", kTavLong, u"0");
+    lone->setHid(99);
+    m_context->openTransaction();
+    lone->value()->assignLong(1);
+    m_context->evalTransaction();
+    size_t before = takes();
+    m_context->evalTransaction();
+    EXPECT_EQ(takes(), before);
+    EXPECT_TRUE(lone->recordFor(0, false)->applied);
+    m_context->closeTransaction();
+}
+
+TEST_F(Transactions, ListenerChangesDuringEvaluationGoOutAtOnce) {
+    Feature* b = add(root(), u"B", kTavLong, u"0");
+    b->setHid(21);
+    m_watcher->onRelation = [&](int32_t code, iFeature*, int32_t) {
+        if (code == 0) {
+            b->value()->setHostApply(true);
+            b->value()->assignLong(8);
+            b->value()->setHostApply(false);
+        }
+    };
+    m_context->openTransaction();
+    setA(2);
+    m_context->evalTransaction();
+    EXPECT_EQ(m_host.featureText(21), u"8");
+    m_watcher->onRelation = nullptr;
+    m_context->closeTransaction();
+}
+
+TEST_F(Transactions, LevelsWithoutAFeatureModel) {
+    m_context->setFeatureRoot(nullptr);
+    EXPECT_EQ(m_context->closeTransaction(), -1);
+    EXPECT_EQ(m_context->openTransaction(), 0);
+    EXPECT_EQ(m_context->openTransaction(), 1);
+    EXPECT_EQ(m_context->evalTransaction(), 0);
+    EXPECT_EQ(m_context->undoTransaction(), 0);
+    EXPECT_EQ(m_context->closeTransaction(), 0);
+    EXPECT_EQ(m_context->closeTransaction(), -1);
+    EXPECT_EQ(m_context->closeTransaction(), -1);
+}
+
+} // namespace
