@@ -11,7 +11,7 @@
 
 class Feature;
 
-class uiContext : public iContext {
+class uiContext final : public iContext {
 public:
     uiContext();
     uiContext(const uiContext&) = delete;

@@ -23,13 +23,13 @@ void FeatValue::dropReference() {
     if (listening && m_owner) {
         old->removeListener(m_owner);
     }
-    if (countsReference()) {
+    if (m_countsReference) {
         old->release();
     }
 }
 
 void FeatValue::setReference(Feature* feature, bool listen) {
-    if (feature && countsReference()) {
+    if (feature && m_countsReference) {
         feature->retain();
     }
     dropReference();

@@ -28,13 +28,17 @@ public:
 protected:
     ~FeatValue() override;
 
-    virtual FeatValue* makeEmpty(Feature* owner) const { return new FeatValue(owner); }
     // Option values hold a counted reference besides the owner's listener registration.
-    virtual bool countsReference() const { return false; }
+    FeatValue(Feature* owner, bool countsReference) : Value(owner), m_countsReference(countsReference) {}
+
+    virtual FeatValue* makeEmpty(Feature* owner) const { return new FeatValue(owner); }
     // Replaces the reference; when listen is set the owner becomes a listener of the new feature.
     void setReference(Feature* feature, bool listen);
     void dropReference();
 
     Feature* m_feature = nullptr;
     bool m_listening = false;
+    // A member rather than a virtual answer: the destructor, where no override is reachable any
+    // more, must still know whether to release the reference.
+    const bool m_countsReference = false;
 };

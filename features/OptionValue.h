@@ -6,7 +6,7 @@
 
 class OptionValue : public FeatValue {
 public:
-    explicit OptionValue(Feature* owner) : FeatValue(owner) {}
+    explicit OptionValue(Feature* owner) : FeatValue(owner, true) {}
 
     // The text is a path resolved inside the owner's "Options".
     int32_t parse(const char16_t* text) override;
@@ -15,7 +15,6 @@ public:
 
 protected:
     FeatValue* makeEmpty(Feature* owner) const override { return new OptionValue(owner); }
-    bool countsReference() const override { return true; }
 
 private:
     Feature* options() const;

@@ -9,7 +9,7 @@
 class Feature;
 class Value;
 
-class ValueArray : public iValueArray {
+class ValueArray final : public iValueArray {
 public:
     ValueArray(Feature* owner, int32_t elementCode);
     ValueArray(const ValueArray&) = delete;

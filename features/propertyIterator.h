@@ -9,7 +9,7 @@
 
 class Feature;
 
-class propertyIterator : public iPropertyIterator {
+class propertyIterator final : public iPropertyIterator {
 public:
     explicit propertyIterator(Feature* feature);
     propertyIterator(const propertyIterator&) = delete;
