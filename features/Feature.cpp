@@ -318,6 +318,14 @@ Feature* Feature::findChild(std::u16string_view step) {
         m_queryChildren = false;
         askChildren();
     }
+    if (m_refChildren == 0 && m_absentChildren == 0) {
+        for (Feature* child : m_children) {
+            if (child->m_name == step) {
+                return child;
+            }
+        }
+        return nullptr;
+    }
     int32_t count = presentChildCount();
     for (int32_t i = 0; i < count; ++i) {
         Feature* child = fromInterface(childAt(i));
