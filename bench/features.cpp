@@ -144,7 +144,8 @@ Feature* buildTree(Feature* root, int count) {
     std::vector<Feature*> made{root};
     for (size_t parent = 0; static_cast<int>(made.size()) < count; ++parent) {
         for (int k = 0; k < 10 && static_cast<int>(made.size()) < count; ++k) {
-            made.push_back(addChild(made[parent], u"f" + tvp::toU16(static_cast<int64_t>(made.size())), kTavLong));
+            made.push_back(
+                addChild(made[parent], u"f" + tvp::toU16(static_cast<int64_t>(made.size())), kTavLong));
         }
     }
     return made.back();

@@ -10,8 +10,7 @@
 #include "features/FeatureFactory.h"
 #include "features/Ref.h"
 
-uiContext::uiContext() {
-}
+uiContext::uiContext() {}
 
 uiContext::~uiContext() {
     releaseRoot();

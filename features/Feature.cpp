@@ -940,8 +940,9 @@ void Feature::closeLevel(int32_t level) {
             outer->copyOldValueFrom(inner);
         }
     }
-    m_records.erase(std::find_if(m_records.begin(), m_records.end(),
-                                 [&inner](const std::unique_ptr<ChangeRecord>& r) { return r.get() == &inner; }));
+    m_records.erase(
+        std::find_if(m_records.begin(), m_records.end(),
+                     [&inner](const std::unique_ptr<ChangeRecord>& r) { return r.get() == &inner; }));
 }
 
 // ---- copy

@@ -70,7 +70,8 @@ iFeature* FeatureRef::parent() {
 }
 
 iFeature* FeatureRef::findByGrandchild(const char16_t* path, const char16_t* name, const TypedValue* typed) {
-    return m_target ? m_target->findByGrandchild(path, name, typed) : Feature::findByGrandchild(path, name, typed);
+    return m_target ? m_target->findByGrandchild(path, name, typed)
+                    : Feature::findByGrandchild(path, name, typed);
 }
 
 iFeature* FeatureRef::findByValue(const char16_t* path, const TypedValue* typed) {

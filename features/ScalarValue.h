@@ -9,8 +9,7 @@
 
 #include "features/Value.h"
 
-template <class Derived, class T, int32_t kReportedCode, int32_t kOwnCode>
-class ScalarValue : public Value {
+template <class Derived, class T, int32_t kReportedCode, int32_t kOwnCode> class ScalarValue : public Value {
 public:
     explicit ScalarValue(Feature* owner) : Value(owner) {}
 

@@ -1,4 +1,5 @@
-// An unsigned 64-bit value. It reports the unsigned 32-bit type code, as scripts see it through an unsigned 32-bit variant.
+// An unsigned 64-bit value. It reports the unsigned 32-bit type code, as scripts see it through an unsigned
+// 32-bit variant.
 #pragma once
 
 #include "features/ScalarValue.h"

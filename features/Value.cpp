@@ -69,41 +69,105 @@ int32_t Value::ensureSet() {
     return m_set ? 0 : 1;
 }
 
-int32_t Value::asUInt64(uint64_t*) { return 1; }
-int32_t Value::asInt64(int64_t*) { return 1; }
-int32_t Value::asRaw(TypedValue::Payload*) { return 1; }
-int32_t Value::toParams(IxsParameters*) { return 1; }
-int32_t Value::asFeature(iFeature**) { return 1; }
-int32_t Value::asBinary(const uint8_t**, uint32_t*) { return 1; }
-int32_t Value::asNarrowText(const char**) { return 1; }
-int32_t Value::asText(const char16_t**) { return 1; }
-int32_t Value::asBool(bool*) { return 1; }
-int32_t Value::asUShort(uint16_t*) { return 1; }
-int32_t Value::asShort(int16_t*) { return 1; }
-int32_t Value::asULong(uint32_t*) { return 1; }
-int32_t Value::asLong(int32_t*) { return 1; }
-int32_t Value::assignUInt64(uint64_t) { return 1; }
-int32_t Value::assignInt64(int64_t) { return 1; }
+int32_t Value::asUInt64(uint64_t*) {
+    return 1;
+}
+int32_t Value::asInt64(int64_t*) {
+    return 1;
+}
+int32_t Value::asRaw(TypedValue::Payload*) {
+    return 1;
+}
+int32_t Value::toParams(IxsParameters*) {
+    return 1;
+}
+int32_t Value::asFeature(iFeature**) {
+    return 1;
+}
+int32_t Value::asBinary(const uint8_t**, uint32_t*) {
+    return 1;
+}
+int32_t Value::asNarrowText(const char**) {
+    return 1;
+}
+int32_t Value::asText(const char16_t**) {
+    return 1;
+}
+int32_t Value::asBool(bool*) {
+    return 1;
+}
+int32_t Value::asUShort(uint16_t*) {
+    return 1;
+}
+int32_t Value::asShort(int16_t*) {
+    return 1;
+}
+int32_t Value::asULong(uint32_t*) {
+    return 1;
+}
+int32_t Value::asLong(int32_t*) {
+    return 1;
+}
+int32_t Value::assignUInt64(uint64_t) {
+    return 1;
+}
+int32_t Value::assignInt64(int64_t) {
+    return 1;
+}
 
 int32_t Value::assignTyped(const TypedValue::Payload*, int32_t) {
     // A value without a type has no setter that a typed payload could reach.
     throw TavTextException("Invalid Type");
 }
 
-int32_t Value::assignFromParams(IxsParameters*) { return 1; }
-int32_t Value::assignFeature(iFeature*) { return 1; }
-int32_t Value::assignBinary(const uint8_t*, uint32_t) { return 1; }
-int32_t Value::assignText(const char16_t*) { return 1; }
-int32_t Value::assignBool(bool) { return 1; }
-int32_t Value::assignUShort(uint16_t) { return 1; }
-int32_t Value::assignShort(int16_t) { return 1; }
-int32_t Value::assignULong(uint32_t) { return 1; }
-int32_t Value::assignLong(int32_t) { return 1; }
-int32_t Value::acceptsParams(IxsParameters*) { return 1; }
-int32_t Value::acceptsFeature(iFeature*) { return 1; }
-int32_t Value::acceptsText(const char16_t*) { return 1; }
-int32_t Value::acceptsBool(bool) { return 1; }
-int32_t Value::acceptsUShort(uint16_t) { return 1; }
-int32_t Value::acceptsShort(int16_t) { return 1; }
-int32_t Value::acceptsULong(uint32_t) { return 1; }
-int32_t Value::acceptsLong(int32_t) { return 1; }
+int32_t Value::assignFromParams(IxsParameters*) {
+    return 1;
+}
+int32_t Value::assignFeature(iFeature*) {
+    return 1;
+}
+int32_t Value::assignBinary(const uint8_t*, uint32_t) {
+    return 1;
+}
+int32_t Value::assignText(const char16_t*) {
+    return 1;
+}
+int32_t Value::assignBool(bool) {
+    return 1;
+}
+int32_t Value::assignUShort(uint16_t) {
+    return 1;
+}
+int32_t Value::assignShort(int16_t) {
+    return 1;
+}
+int32_t Value::assignULong(uint32_t) {
+    return 1;
+}
+int32_t Value::assignLong(int32_t) {
+    return 1;
+}
+int32_t Value::acceptsParams(IxsParameters*) {
+    return 1;
+}
+int32_t Value::acceptsFeature(iFeature*) {
+    return 1;
+}
+int32_t Value::acceptsText(const char16_t*) {
+    return 1;
+}
+int32_t Value::acceptsBool(bool) {
+    return 1;
+}
+int32_t Value::acceptsUShort(uint16_t) {
+    return 1;
+}
+int32_t Value::acceptsShort(int16_t) {
+    return 1;
+}
+int32_t Value::acceptsULong(uint32_t) {
+    return 1;
+}
+int32_t Value::acceptsLong(int32_t) {
+    return 1;
+}

@@ -18,7 +18,7 @@
 #include "features/ValueArray.h"
 
 int32_t elementCodeOf(int32_t arrayCode) {
-    static const int32_t kElements[] = {kTavLong, kTavULong, kTavShort, kTavUShort,
+    static const int32_t kElements[] = {kTavLong, kTavULong,  kTavShort,   kTavUShort,
                                         kTavBool, kTavString, kTavFeature, kTavOption};
     return isArrayCode(arrayCode) ? kElements[arrayCode - kTavLongArray] : kTavNone;
 }

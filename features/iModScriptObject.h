@@ -10,18 +10,18 @@ struct ChangeRecord;
 
 class iModScriptObject : public iUnknown {
 public:
-    virtual void setProxy(IxsObjectProxy* proxy) = 0;                                             // 2
+    virtual void setProxy(IxsObjectProxy* proxy) = 0; // 2
     // Publishes the object into its feature's parent first when it has no proxy yet.
-    virtual IxsObjectProxy* proxy() = 0;                                                          // 3
+    virtual IxsObjectProxy* proxy() = 0;                                                           // 3
     virtual IxsObjectProxy* publish(IxsAttributes* sink, const char16_t* name, bool uncached) = 0; // 4
-    virtual bool hasHandlers() = 0;                                                               // 5
+    virtual bool hasHandlers() = 0;                                                                // 5
     virtual void firePropertyEvent(const char16_t* eventName, iFeature* feature,
-                                   ChangeRecord* record) = 0;                                     // 6
+                                   ChangeRecord* record) = 0; // 6
     virtual void fireValueEvent(const char16_t* eventName, iValue* value,
-                                const TypedValue* oldValue) = 0;                                  // 7
-    virtual void setItemsFrom(iFeature* feature) = 0;                                             // 8
-    virtual void destroy() = 0;                                                                   // 9
-    virtual iFeature* feature() = 0;                                                              // 10
+                                const TypedValue* oldValue) = 0; // 7
+    virtual void setItemsFrom(iFeature* feature) = 0;            // 8
+    virtual void destroy() = 0;                                  // 9
+    virtual iFeature* feature() = 0;                             // 10
 
 protected:
     ~iModScriptObject() = default;

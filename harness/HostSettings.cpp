@@ -53,7 +53,8 @@ HostSettings HostSettings::fromJson(const nlohmann::json& document, const std::s
                     }
                     settings.m_config[kind] = static_cast<uint32_t>(number);
                 } else {
-                    throw std::runtime_error("\"config\": value of kind " + key + " is neither a string nor a whole number");
+                    throw std::runtime_error("\"config\": value of kind " + key +
+                                             " is neither a string nor a whole number");
                 }
             }
         } else if (section == "features") {
@@ -63,7 +64,8 @@ HostSettings HostSettings::fromJson(const nlohmann::json& document, const std::s
             for (const auto& [key, value] : content.items()) {
                 int32_t hid = parseKey(key, "features");
                 if (!value.is_string()) {
-                    throw std::runtime_error("\"features\": value of host id " + key + " is not a value text");
+                    throw std::runtime_error("\"features\": value of host id " + key +
+                                             " is not a value text");
                 }
                 settings.m_features[hid] = value.get<std::string>();
             }
@@ -93,7 +95,8 @@ HostSettings HostSettings::fromFile(const std::string& path) {
         throw std::runtime_error(path + ": not valid JSON");
     }
     size_t slash = path.find_last_of('/');
-    std::string baseDir = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    std::string baseDir =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
     try {
         return fromJson(document, baseDir);
     } catch (const std::runtime_error& e) {

@@ -105,9 +105,12 @@ TEST_F(Context, SheetReasons) {
         WORD reason;
         int32_t answer;
     };
-    const Case cases[] = {{PROPSHEETUI_REASON_GET_INFO_HEADER, 0}, {PROPSHEETUI_REASON_SET_RESULT, 0},
-                          {PROPSHEETUI_REASON_GET_ICON, 1},        {77, 1},
-                          {PROPSHEETUI_REASON_INIT, 1},            {PROPSHEETUI_REASON_DESTROY, 0},
+    const Case cases[] = {{PROPSHEETUI_REASON_GET_INFO_HEADER, 0},
+                          {PROPSHEETUI_REASON_SET_RESULT, 0},
+                          {PROPSHEETUI_REASON_GET_ICON, 1},
+                          {77, 1},
+                          {PROPSHEETUI_REASON_INIT, 1},
+                          {PROPSHEETUI_REASON_DESTROY, 0},
                           {PROPSHEETUI_REASON_INIT, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -204,7 +207,8 @@ TEST_F(Context, TransactionLevels) {
 TEST_F(Context, RootOutlivingTheContextForgetsIt) {
     iContext* other = getDevIC();
     auto* engine = static_cast<uiContext*>(other);
-    Ref<Feature> root = Ref<Feature>::adopt(Feature::fromInterface(other->createProperty(u"Dev", kTavDevice, 0)));
+    Ref<Feature> root =
+        Ref<Feature>::adopt(Feature::fromInterface(other->createProperty(u"Dev", kTavDevice, 0)));
     engine->setFeatureRoot(root.get());
     EXPECT_EQ(root->context(), other);
     EXPECT_EQ(other->featureRoot(), root.get());

@@ -56,7 +56,8 @@ TEST(HostSettings, RefusesMalformedFiles) {
 }
 
 TEST(TestHost, AnswersFromItsTablesAndRecordsInOrder) {
-    nlohmann::json doc = nlohmann::json::parse(R"({"config": {"2": "Main"}, "features": {"12": "5", "14": "1,2"}})");
+    nlohmann::json doc =
+        nlohmann::json::parse(R"({"config": {"2": "Main"}, "features": {"12": "5", "14": "1,2"}})");
     harness::TestHost host(harness::HostSettings::fromJson(doc, ""));
     iContext* context = getDevIC();
     host.attach(context);

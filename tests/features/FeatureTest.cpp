@@ -46,10 +46,21 @@ TEST_F(FeatureModel, PathsWalkUpDownAndFromTheRoot) {
         iFeature* expected;
     };
     const Case cases[] = {
-        {c, u"..\\..", a},        {c, u"..\\..\\..", root()}, {c, u"\\A\\B", b},     {root(), u"\\", root()},
-        {b, u".", b},             {b, u"..", a},              {b, u".\\C", c},       {root(), u"A\\B\\C", c},
-        {root(), u"", nullptr},   {root(), u"..\\A", nullptr}, {root(), u"..", nullptr}, {root(), u"X", nullptr},
-        {root(), u"A\\", nullptr}, {c, u"\\D", root()->ownChild(u"D")}, {root(), u"A\\X\\C", nullptr},
+        {c, u"..\\..", a},
+        {c, u"..\\..\\..", root()},
+        {c, u"\\A\\B", b},
+        {root(), u"\\", root()},
+        {b, u".", b},
+        {b, u"..", a},
+        {b, u".\\C", c},
+        {root(), u"A\\B\\C", c},
+        {root(), u"", nullptr},
+        {root(), u"..\\A", nullptr},
+        {root(), u"..", nullptr},
+        {root(), u"X", nullptr},
+        {root(), u"A\\", nullptr},
+        {c, u"\\D", root()->ownChild(u"D")},
+        {root(), u"A\\X\\C", nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(tvp::toUtf8(k.path));
@@ -239,6 +250,42 @@ TEST_F(FeatureModel, ListenersThatFeedBackEnd) {
     b->onRelation = nullptr;
     a->release();
     b->release();
+}
+
+TEST_F(FeatureModel, ListenersAreToldThroughACopyOfTheList) {
+    Feature* source = add(root(), u"Source", kTavLong);
+    Ref<ListeningFeature> first = Ref<ListeningFeature>::adopt(new ListeningFeature(u"First"));
+    Ref<ListeningFeature> second = Ref<ListeningFeature>::adopt(new ListeningFeature(u"Second"));
+    Ref<ListeningFeature> late = Ref<ListeningFeature>::adopt(new ListeningFeature(u"Late"));
+    source->addListener(first.get());
+    source->addListener(second.get());
+    // The first listener removes the second and adds another while it is being told.
+    first->onRelation = [&](int32_t code, iFeature*, int32_t) {
+        if (code == 0) {
+            source->removeListener(second.get());
+            source->addListener(late.get());
+        }
+    };
+    source->value()->assignLong(1);
+    EXPECT_EQ(first->count(0), 1u);
+    EXPECT_EQ(second->count(0), 0u);
+    EXPECT_EQ(late->count(0), 0u);
+    first->onRelation = nullptr;
+    source->value()->assignLong(2);
+    EXPECT_EQ(late->count(0), 1u);
+    source->removeListener(first.get());
+    source->removeListener(late.get());
+}
+
+TEST_F(FeatureModel, FeatureValueAsksItsOwnerToAccept) {
+    Ref<ListeningFeature> target = Ref<ListeningFeature>::adopt(new ListeningFeature(u"T"));
+    Feature* holder = add(root(), u"Holder", kTavFeature);
+    EXPECT_EQ(holder->value()->acceptsFeature(target.get()), 0);
+    EXPECT_EQ(holder->value()->parse(u"Missing"), 1);
+    EXPECT_EQ(holder->value()->assignFeature(target.get()), 0);
+    EXPECT_EQ(target->listenerCount(), 1u);
+    EXPECT_EQ(holder->value()->assignFeature(nullptr), 0);
+    EXPECT_EQ(target->listenerCount(), 0u);
 }
 
 TEST_F(FeatureModel, LongListenerChainsAreCutBeforeTheStackRunsOut) {

@@ -215,6 +215,36 @@ TEST_F(Transactions, ChildListChangesAreRecorded) {
     m_context->closeTransaction();
 }
 
+TEST_F(Transactions, PropertyReferenceReportsItsTargetsChildListToItsParent) {
+    Feature* group = add(root(), u"Group");
+    Feature* page = add(root(), u"Page");
+    add(page, u"Shared", kTavNone, u"\\Group", kTavPropertyReference);
+    root()->relation(5, root(), -1);
+    Ref<ListeningFeature> watcher = Ref<ListeningFeature>::adopt(new ListeningFeature(u"W"));
+    page->addListener(watcher.get());
+    std::vector<Feature*> seenAdded;
+    watcher->onRelation = [&](int32_t code, iFeature*, int32_t level) {
+        ChangeRecord* record = page->recordFor(level, false);
+        if (code == 1 && record) {
+            EXPECT_TRUE(record->propertyUpdate);
+            for (const Ref<Feature>& f : record->added) {
+                seenAdded.push_back(f.get());
+            }
+        }
+    };
+    m_context->openTransaction();
+    Feature* fresh = add(group, u"Fresh");
+    m_context->evalTransaction();
+    // The page hears of it from the reference and again when its own record is evaluated.
+    ASSERT_FALSE(seenAdded.empty());
+    for (Feature* f : seenAdded) {
+        EXPECT_EQ(f, fresh);
+    }
+    watcher->onRelation = nullptr;
+    page->removeListener(watcher.get());
+    m_context->closeTransaction();
+}
+
 TEST_F(Transactions, UnansweredApplyIsNotRetried) {
     Feature* lone = add(root(), u"Lone", kTavLong, u"0");
     lone->setHid(99);

@@ -180,8 +180,9 @@ TEST(ValueTyped, RoundTripThroughTheFeatureForEachScalarType) {
         int32_t type;
         const char16_t* text;
     };
-    const Case cases[] = {{kTavLong, u"-7"},    {kTavULong, u"7"},         {kTavShort, u"-3"}, {kTavUShort, u"3"},
-                          {kTavBool, u"true"},  {kTavString, u"Letter"},  {kTavLong64, u"9"}};
+    const Case cases[] = {{kTavLong, u"-7"},  {kTavULong, u"7"},   {kTavShort, u"-3"},
+                          {kTavUShort, u"3"}, {kTavBool, u"true"}, {kTavString, u"Letter"},
+                          {kTavLong64, u"9"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         Ref<Feature> from = make(u"A", kTavPlain, c.type);
@@ -218,10 +219,10 @@ TEST(ValueFactory, MakesTheClassOfEachCode) {
         int32_t reported;
         bool array;
     };
-    const Case cases[] = {{0, 0, false},  {1, 1, false},  {2, 2, false},  {3, 3, false},  {4, 4, false},
-                          {5, 5, false},  {6, 6, false},  {7, 7, false},  {8, 8, false},  {9, 8, false},
-                          {10, 1, true},  {11, 2, true},  {12, 3, true},  {13, 4, true},  {14, 5, true},
-                          {15, 6, true},  {16, 8, true},  {17, 9, true},  {18, 2, false}, {19, 2, false},
+    const Case cases[] = {{0, 0, false},  {1, 1, false}, {2, 2, false}, {3, 3, false},  {4, 4, false},
+                          {5, 5, false},  {6, 6, false}, {7, 7, false}, {8, 8, false},  {9, 8, false},
+                          {10, 1, true},  {11, 2, true}, {12, 3, true}, {13, 4, true},  {14, 5, true},
+                          {15, 6, true},  {16, 8, true}, {17, 9, true}, {18, 2, false}, {19, 2, false},
                           {20, 0, false}, {-4, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -109,10 +109,10 @@ TEST_F(HostContract, CreatePropertyWithEachValueType) {
         const char16_t* text;
         int32_t reported;
     };
-    const Case cases[] = {{kTavLong, u"-70000", kTavLong},   {kTavULong, u"70000", kTavULong},
-                          {kTavShort, u"-5", kTavShort},     {kTavUShort, u"65535", kTavUShort},
-                          {kTavBool, u"TRUE", kTavBool},     {kTavString, u"Letter", kTavString},
-                          {kTavBinary, u"AB", kTavBinary},   {kTavLong64, u"-5000000000", kTavULong},
+    const Case cases[] = {{kTavLong, u"-70000", kTavLong},        {kTavULong, u"70000", kTavULong},
+                          {kTavShort, u"-5", kTavShort},          {kTavUShort, u"65535", kTavUShort},
+                          {kTavBool, u"TRUE", kTavBool},          {kTavString, u"Letter", kTavString},
+                          {kTavBinary, u"AB", kTavBinary},        {kTavLong64, u"-5000000000", kTavULong},
                           {kTavULong64, u"5000000000", kTavULong}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.valueType);
