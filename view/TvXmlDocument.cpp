@@ -1,0 +1,408 @@
+#include "view/TvXmlDocument.h"
+
+#include "tavui/host.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <tvp/text.h>
+#include <windows.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* kLoadFailed = "Unable to load XML document";
+
+void initLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+// What the parser callbacks need to enforce the limits of one load. Entity content is parsed by nested
+// parser contexts that share the callbacks but not their user data, so the callbacks find this through
+// a thread-local pointer: a load runs synchronously on the calling thread.
+struct ParseGuard {
+    xmlParserCtxtPtr context { nullptr };
+    std::string refusal;
+    std::string firstError;
+    int depth { 0 };
+    size_t expansion { 0 };
+    std::unordered_map<const xmlEntity*, size_t> expandedSizes;
+    std::unordered_set<const xmlEntity*> expanding;
+    startElementNsSAX2Func startElementNs { nullptr };
+    endElementNsSAX2Func endElementNs { nullptr };
+    entityDeclSAXFunc entityDecl { nullptr };
+    getEntitySAXFunc getEntity { nullptr };
+};
+
+thread_local ParseGuard* t_guard = nullptr;
+
+void refuse(void* ctx, const std::string& reason) {
+    ParseGuard& guard = *t_guard;
+    if (guard.refusal.empty()) {
+        guard.refusal = reason;
+    }
+    xmlStopParser(guard.context);
+    if (ctx && ctx != guard.context) {
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    }
+}
+
+size_t saturatingAdd(size_t a, size_t b) {
+    return a > SIZE_MAX - b ? SIZE_MAX : a + b;
+}
+
+bool endsEntityName(xmlChar c) {
+    return c == 0 || c == ';' || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == ' ' ||
+           c == '\t' || c == '\r' || c == '\n';
+}
+
+// The length of an internal entity's text with every entity it refers to replaced, worked out from the
+// declared texts without expanding anything. Loops and absurdly deep chains count as unbounded.
+size_t expandedSize(const xmlEntity* entity, int nesting) {
+    ParseGuard& guard = *t_guard;
+    if (auto known = guard.expandedSizes.find(entity); known != guard.expandedSizes.end()) {
+        return known->second;
+    }
+    if (nesting > 64 || guard.expanding.count(entity)) {
+        return SIZE_MAX;
+    }
+    guard.expanding.insert(entity);
+    size_t total = 0;
+    const xmlChar* p = entity->content;
+    while (p && *p && total != SIZE_MAX) {
+        if (*p != '&') {
+            ++total;
+            ++p;
+            continue;
+        }
+        const xmlChar* nameStart = p + 1;
+        const xmlChar* q = nameStart;
+        while (!endsEntityName(*q)) {
+            ++q;
+        }
+        if (*q != ';' || q == nameStart) {
+            ++total;
+            ++p;
+            continue;
+        }
+        if (*nameStart == '#') {
+            total = saturatingAdd(total, 4); // one character, at most four bytes
+        } else {
+            std::string name(reinterpret_cast<const char*>(nameStart), size_t(q - nameStart));
+            const xmlChar* xname = reinterpret_cast<const xmlChar*>(name.c_str());
+            if (xmlGetPredefinedEntity(xname)) {
+                total = saturatingAdd(total, 1);
+            } else {
+                xmlDocPtr doc = entity->doc ? entity->doc : guard.context->myDoc;
+                xmlEntityPtr inner = doc ? xmlGetDocEntity(doc, xname) : nullptr;
+                if (inner && inner->etype == XML_INTERNAL_GENERAL_ENTITY) {
+                    total = saturatingAdd(total, expandedSize(inner, nesting + 1));
+                }
+            }
+        }
+        p = q + 1;
+    }
+    guard.expanding.erase(entity);
+    guard.expandedSizes[entity] = total;
+    return total;
+}
+
+void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                    int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                    const xmlChar** attributes) {
+    ParseGuard& guard = *t_guard;
+    if (++guard.depth > TvXmlDocument::kMaxDepth) {
+        refuse(ctx, "elements nested deeper than " + std::to_string(TvXmlDocument::kMaxDepth) + " levels");
+        return;
+    }
+    // Each attribute is five pointers: local name, prefix, URI, value start, value end.
+    for (int i = 0; i < attributeCount; ++i) {
+        if (size_t(attributes[i * 5 + 4] - attributes[i * 5 + 3]) > TvXmlDocument::kMaxAttributeValueBytes) {
+            refuse(ctx, "an attribute value longer than " + std::to_string(TvXmlDocument::kMaxAttributeValueBytes) +
+                            " bytes");
+            return;
+        }
+    }
+    guard.startElementNs(ctx, localname, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                         attributes);
+}
+
+void onEndElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri) {
+    ParseGuard& guard = *t_guard;
+    --guard.depth;
+    guard.endElementNs(ctx, localname, prefix, uri);
+}
+
+void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
+                  xmlChar* content) {
+    if (type == XML_EXTERNAL_GENERAL_PARSED_ENTITY || type == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY ||
+        type == XML_EXTERNAL_PARAMETER_ENTITY) {
+        refuse(ctx, std::string("the external entity ") + reinterpret_cast<const char*>(name));
+        return;
+    }
+    t_guard->entityDecl(ctx, name, type, publicId, systemId, content);
+}
+
+xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
+    ParseGuard& guard = *t_guard;
+    xmlEntityPtr entity = guard.getEntity(ctx, name);
+    if (entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY) {
+        guard.expansion = saturatingAdd(guard.expansion, expandedSize(entity, 0));
+        if (guard.expansion > TvXmlDocument::kMaxEntityExpansionBytes) {
+            refuse(ctx, "entity references that expand to more than " +
+                            std::to_string(TvXmlDocument::kMaxEntityExpansionBytes) + " bytes");
+            return nullptr;
+        }
+    }
+    return entity;
+}
+
+void onError(void*, xmlErrorPtr error) {
+    ParseGuard& guard = *t_guard;
+    if (!error || error->level < XML_ERR_ERROR || !guard.firstError.empty()) {
+        return;
+    }
+    std::string message = error->message ? error->message : "malformed document";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+        message.pop_back();
+    }
+    guard.firstError = "line " + std::to_string(error->line) + ": " + message;
+}
+
+// Reads a regular file whole, refusing anything larger than the limit. A FIFO or device would block or
+// never end, so only regular files are read.
+bool readFile(const std::string& path, std::string& bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = path + ": not a regular file";
+        return false;
+    }
+    if (uint64_t(info.st_size) > TvXmlDocument::kMaxFileBytes) {
+        ::close(fd);
+        error = path + ": larger than " + std::to_string(TvXmlDocument::kMaxFileBytes) + " bytes";
+        return false;
+    }
+    bytes.resize(size_t(info.st_size));
+    size_t done = 0;
+    // The file may grow while it is read; one byte beyond the limit is enough to refuse it.
+    for (;;) {
+        if (done == bytes.size()) {
+            if (bytes.size() > TvXmlDocument::kMaxFileBytes) {
+                ::close(fd);
+                error = path + ": larger than " + std::to_string(TvXmlDocument::kMaxFileBytes) + " bytes";
+                return false;
+            }
+            bytes.resize(std::min(bytes.size() + 65536, TvXmlDocument::kMaxFileBytes + 1));
+        }
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = path + ": " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return true;
+}
+
+bool isXmlBlank(xmlChar c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isWhitespaceOnly(const xmlChar* text) {
+    for (const xmlChar* p = text; p && *p; ++p) {
+        if (!isXmlBlank(*p)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Drops whitespace-only text nodes, as a DOM that does not preserve white space does, and checks the
+// nesting of the finished tree: entity text copied into several places never passes through the
+// parser's callbacks again.
+bool tidy(xmlDocPtr doc, std::string& error) {
+    std::vector<std::pair<xmlNodePtr, int>> pending { { reinterpret_cast<xmlNodePtr>(doc), 0 } };
+    while (!pending.empty()) {
+        auto [parent, depth] = pending.back();
+        pending.pop_back();
+        xmlNodePtr child = parent->children;
+        while (child) {
+            xmlNodePtr next = child->next;
+            if (child->type == XML_TEXT_NODE && isWhitespaceOnly(child->content)) {
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+            } else if (child->type == XML_ELEMENT_NODE) {
+                if (depth + 1 > TvXmlDocument::kMaxDepth) {
+                    error = "elements nested deeper than " + std::to_string(TvXmlDocument::kMaxDepth) + " levels";
+                    return false;
+                }
+                pending.emplace_back(child, depth + 1);
+            }
+            child = next;
+        }
+    }
+    return true;
+}
+
+// The parser keeps the XML declaration as fields of the document; a DOM lists it as the first
+// top-level node, a processing instruction named "xml".
+void addDeclaration(xmlDocPtr doc) {
+    // standalone is -1 exactly when the document had no declaration.
+    if (doc->standalone == -1) {
+        return;
+    }
+    std::string text = "version=\"";
+    text += doc->version ? reinterpret_cast<const char*>(doc->version) : "1.0";
+    text += "\"";
+    if (doc->encoding) {
+        text += " encoding=\"";
+        text += reinterpret_cast<const char*>(doc->encoding);
+        text += "\"";
+    }
+    if (doc->standalone >= 0) {
+        text += doc->standalone ? " standalone=\"yes\"" : " standalone=\"no\"";
+    }
+    xmlNodePtr declaration = xmlNewDocPI(doc, BAD_CAST "xml", BAD_CAST text.c_str());
+    if (!declaration) {
+        return;
+    }
+    if (doc->children) {
+        xmlAddPrevSibling(doc->children, declaration);
+    } else {
+        xmlAddChild(reinterpret_cast<xmlNodePtr>(doc), declaration);
+    }
+}
+
+xmlDocPtr parse(const std::string& bytes, std::string& error) {
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (!context) {
+        error = "out of memory";
+        return nullptr;
+    }
+    ParseGuard guard;
+    guard.context = context;
+    xmlSAXHandler* sax = context->sax;
+    guard.startElementNs = std::exchange(sax->startElementNs, onStartElement);
+    guard.endElementNs = std::exchange(sax->endElementNs, onEndElement);
+    guard.entityDecl = std::exchange(sax->entityDecl, onEntityDecl);
+    guard.getEntity = std::exchange(sax->getEntity, onGetEntity);
+    sax->serror = onError;
+
+    ParseGuard* outer = std::exchange(t_guard, &guard);
+    // Entities are replaced by their text, as a DOM reader expects; external ones are refused when
+    // declared, so replacing never reads a file. No DTD is loaded and nothing goes to the network.
+    const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), int(bytes.size()), nullptr, nullptr, options);
+    t_guard = outer;
+
+    bool ok = doc && context->wellFormed && guard.refusal.empty();
+    if (!ok) {
+        error = !guard.refusal.empty()   ? "refused: " + guard.refusal
+                : !guard.firstError.empty() ? guard.firstError
+                                            : "not a well-formed XML document";
+    }
+    xmlFreeParserCtxt(context);
+    if (ok && !tidy(doc, error)) {
+        error = "refused: " + error;
+        ok = false;
+    }
+    if (!ok) {
+        if (doc) {
+            xmlFreeDoc(doc);
+        }
+        return nullptr;
+    }
+    addDeclaration(doc);
+    return doc;
+}
+
+} // namespace
+
+TvXmlDocument::TvXmlDocument() {
+    initLibrary();
+    m_document = xmlNewDoc(BAD_CAST "1.0");
+    if (!m_document) {
+        throw TavTextException("TvXmlDocument::TvXmlDocument failed");
+    }
+    try {
+        m_root = std::make_unique<TvXmlNode>(m_document, reinterpret_cast<xmlNodePtr>(m_document));
+    } catch (...) {
+        xmlFreeDoc(m_document);
+        throw TavTextException("TvXmlDocument::TvXmlDocument failed");
+    }
+}
+
+TvXmlDocument::~TvXmlDocument() {
+    // Wrappers first: they point into the trees.
+    m_root.reset();
+    m_retiredRoots.clear();
+    for (xmlDocPtr doc : m_retiredDocuments) {
+        xmlFreeDoc(doc);
+    }
+    xmlFreeDoc(m_document);
+}
+
+void TvXmlDocument::load(const char* path) {
+    m_loadError.clear();
+    if (!path || !*path) {
+        m_loadError = "no file name";
+        throw TavTextException(kLoadFailed);
+    }
+    // The path is narrow text in the system code page; the file system takes UTF-8.
+    int units = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (units <= 0) {
+        m_loadError = "the file name does not convert from the system code page";
+        throw TavTextException(kLoadFailed);
+    }
+    std::u16string widePath(size_t(units), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, path, -1, widePath.data(), units);
+    widePath.resize(size_t(units) - 1);
+
+    std::string bytes;
+    if (!readFile(tvp::toUtf8(widePath), bytes, m_loadError)) {
+        throw TavTextException(kLoadFailed);
+    }
+    xmlDocPtr doc = parse(bytes, m_loadError);
+    if (!doc) {
+        throw TavTextException(kLoadFailed);
+    }
+    auto root = std::make_unique<TvXmlNode>(doc, reinterpret_cast<xmlNodePtr>(doc));
+    m_retiredDocuments.push_back(m_document);
+    m_retiredRoots.push_back(std::move(m_root));
+    m_document = doc;
+    m_root = std::move(root);
+}
+
+TvXmlAttributeList& TvXmlDocument::rootChildren() {
+    return m_root->children();
+}
