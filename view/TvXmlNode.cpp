@@ -70,10 +70,16 @@ TvXmlNode::TvXmlNode(_xmlDoc* document, _xmlNode* node) : m_document(document), 
     case XML_ATTRIBUTE_NODE: {
         auto* attr = reinterpret_cast<xmlAttr*>(node);
         m_name = qualifiedName(attr->name, attr->ns);
-        // The value with every entity and character reference replaced.
-        xmlChar* text = xmlNodeListGetString(document, attr->children, 1);
-        m_value = fromXml(text);
-        xmlFree(text);
+        // The value with every entity and character reference replaced. A value that is one text node,
+        // the usual case, is read in place.
+        xmlNode* only = attr->children;
+        if (only && !only->next && only->type == XML_TEXT_NODE) {
+            m_value = fromXml(only->content);
+        } else if (only) {
+            xmlChar* text = xmlNodeListGetString(document, only, 1);
+            m_value = fromXml(text);
+            xmlFree(text);
+        }
         break;
     }
     case XML_TEXT_NODE:
