@@ -26,6 +26,8 @@ public:
     const std::u16string* findByName(std::u16string_view name) const;
     // Adds a node at the end; the list owns it from now on.
     void append(std::unique_ptr<TvXmlNode> node);
+    // Makes room for count nodes in all.
+    void reserve(size_t count) { m_nodes.reserve(count); }
 
     // Range-for over the nodes in list order.
     class Iterator {

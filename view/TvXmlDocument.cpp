@@ -184,55 +184,69 @@ void onError(void*, xmlErrorPtr error) {
     guard.firstError = "line " + std::to_string(error->line) + ": " + message;
 }
 
-// Reads a regular file whole, refusing anything larger than the limit. A FIFO or device would block or
-// never end, so only regular files are read.
-bool readFile(const std::string& path, std::string& bytes, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        error = path + ": not a regular file";
-        return false;
-    }
-    if (uint64_t(info.st_size) > TvXmlDocument::kMaxFileBytes) {
-        ::close(fd);
-        error = path + ": larger than " + std::to_string(TvXmlDocument::kMaxFileBytes) + " bytes";
-        return false;
-    }
-    bytes.resize(size_t(info.st_size));
-    size_t done = 0;
-    // The file may grow while it is read; one byte beyond the limit is enough to refuse it.
-    for (;;) {
-        if (done == bytes.size()) {
-            if (bytes.size() > TvXmlDocument::kMaxFileBytes) {
-                ::close(fd);
-                error = path + ": larger than " + std::to_string(TvXmlDocument::kMaxFileBytes) + " bytes";
-                return false;
-            }
-            bytes.resize(std::min(bytes.size() + 65536, TvXmlDocument::kMaxFileBytes + 1));
+// The file being parsed, read in pieces as the parser asks for them. Only regular files are opened (a
+// FIFO or device could block or never end), and reading stops with an error once the file turns out
+// larger than the limit, even when it grows while it is read.
+class SourceFile {
+public:
+    ~SourceFile() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
         }
-        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
+    }
+
+    bool open(const std::string& path, std::string& error) {
+        m_path = path;
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (m_fd < 0) {
             error = path + ": " + std::strerror(errno);
-            ::close(fd);
             return false;
         }
-        if (n == 0) {
-            break;
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            error = path + ": not a regular file";
+            return false;
         }
-        done += size_t(n);
+        if (uint64_t(info.st_size) > TvXmlDocument::kMaxFileBytes) {
+            error = tooLarge();
+            return false;
+        }
+        return true;
     }
-    ::close(fd);
-    bytes.resize(done);
-    return true;
-}
+
+    // The parser's read callback: bytes read, 0 at the end, -1 on failure.
+    static int read(void* context, char* buffer, int length) {
+        auto* self = static_cast<SourceFile*>(context);
+        for (;;) {
+            ssize_t n = ::read(self->m_fd, buffer, size_t(length));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                self->m_error = self->m_path + ": " + std::strerror(errno);
+                return -1;
+            }
+            self->m_total += size_t(n);
+            if (self->m_total > TvXmlDocument::kMaxFileBytes) {
+                self->m_error = self->tooLarge();
+                return -1;
+            }
+            return int(n);
+        }
+    }
+
+    const std::string& error() const { return m_error; }
+
+private:
+    std::string tooLarge() const {
+        return m_path + ": larger than " + std::to_string(TvXmlDocument::kMaxFileBytes) + " bytes";
+    }
+
+    std::string m_path;
+    int m_fd { -1 };
+    size_t m_total { 0 };
+    std::string m_error;
+};
 
 bool isXmlBlank(xmlChar c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -303,7 +317,7 @@ void addDeclaration(xmlDocPtr doc) {
     }
 }
 
-xmlDocPtr parse(const std::string& bytes, std::string& error) {
+xmlDocPtr parse(SourceFile& source, std::string& error) {
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) {
         error = "out of memory";
@@ -322,12 +336,14 @@ xmlDocPtr parse(const std::string& bytes, std::string& error) {
     // Entities are replaced by their text, as a DOM reader expects; external ones are refused when
     // declared, so replacing never reads a file. No DTD is loaded and nothing goes to the network.
     const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.data(), int(bytes.size()), nullptr, nullptr, options);
+    // The file stays open for the parser's whole run; the source closes it, not the parser.
+    xmlDocPtr doc = xmlCtxtReadIO(context, SourceFile::read, nullptr, &source, nullptr, nullptr, options);
     t_guard = outer;
 
-    bool ok = doc && context->wellFormed && guard.refusal.empty();
+    bool ok = doc && context->wellFormed && guard.refusal.empty() && source.error().empty();
     if (!ok) {
-        error = !guard.refusal.empty()   ? "refused: " + guard.refusal
+        error = !source.error().empty()   ? source.error()
+                : !guard.refusal.empty()    ? "refused: " + guard.refusal
                 : !guard.firstError.empty() ? guard.firstError
                                             : "not a well-formed XML document";
     }
@@ -388,11 +404,11 @@ void TvXmlDocument::load(const char* path) {
     MultiByteToWideChar(CP_ACP, 0, path, -1, widePath.data(), units);
     widePath.resize(size_t(units) - 1);
 
-    std::string bytes;
-    if (!readFile(tvp::toUtf8(widePath), bytes, m_loadError)) {
+    SourceFile source;
+    if (!source.open(tvp::toUtf8(widePath), m_loadError)) {
         throw TavTextException(kLoadFailed);
     }
-    xmlDocPtr doc = parse(bytes, m_loadError);
+    xmlDocPtr doc = parse(source, m_loadError);
     if (!doc) {
         throw TavTextException(kLoadFailed);
     }

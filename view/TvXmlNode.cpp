@@ -120,8 +120,16 @@ TvXmlAttributeList& TvXmlNode::attributes() {
     if (m_attributes) {
         return *m_attributes;
     }
-    m_attributes = std::make_unique<TvXmlAttributeList>();
+    m_attributes.emplace();
     if (m_node && m_node->type == XML_ELEMENT_NODE) {
+        size_t count = 0;
+        for (xmlNs* ns = m_node->nsDef; ns; ns = ns->next) {
+            ++count;
+        }
+        for (xmlAttr* attr = m_node->properties; attr; attr = attr->next) {
+            ++count;
+        }
+        m_attributes->reserve(count);
         // The tree keeps namespace declarations apart from the other attributes; a DOM shows them as
         // attributes named "xmlns" or "xmlns:prefix".
         for (xmlNs* ns = m_node->nsDef; ns; ns = ns->next) {
@@ -143,7 +151,7 @@ TvXmlAttributeList& TvXmlNode::children() {
     if (m_children) {
         return *m_children;
     }
-    m_children = std::make_unique<TvXmlAttributeList>();
+    m_children.emplace();
     if (!m_node) {
         return *m_children;
     }
@@ -158,6 +166,11 @@ TvXmlAttributeList& TvXmlNode::children() {
         // Text-like nodes have no children; the declarations under a document type are not listed.
         return *m_children;
     }
+    size_t count = 0;
+    for (xmlNode* child = m_node->children; child; child = child->next) {
+        count += domType(child->type) != 0 ? 1 : 0;
+    }
+    m_children->reserve(count);
     for (xmlNode* child = m_node->children; child; child = child->next) {
         if (domType(child->type) != 0) {
             m_children->append(std::make_unique<TvXmlNode>(m_document, child));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,8 +55,9 @@ public:
     const std::u16string* attribute(std::u16string_view name);
 
 private:
-    std::unique_ptr<TvXmlAttributeList> m_attributes;
-    std::unique_ptr<TvXmlAttributeList> m_children;
+    // Absent until first asked for; held in place to spare an allocation per list.
+    std::optional<TvXmlAttributeList> m_attributes;
+    std::optional<TvXmlAttributeList> m_children;
     _xmlDoc* m_document { nullptr };
     std::u16string m_name;
     _xmlNode* m_node { nullptr };
