@@ -26,7 +26,8 @@ std::string generateDocument() {
         for (int m = 0; m < 5; ++m) {
             xml += "      <MU id=\"mu" + std::to_string(m) + "\"><AT lb=\"~Menu\"/>";
             for (int i = 0; i < 6; ++i) {
-                xml += "<MI id=\"mi" + std::to_string(m * 10 + i) + "\"><AT lb=\"!Item\" sy=\"MF_GRAYED\"/></MI>";
+                xml += "<MI id=\"mi" + std::to_string(m * 10 + i) +
+                       "\"><AT lb=\"!Item\" sy=\"MF_GRAYED\"/></MI>";
             }
             xml += "</MU>\n";
         }
@@ -39,9 +40,10 @@ std::string generateDocument() {
                        "\" rct=\"0,0,252,218\"/>\n";
                 for (int w = 0; w < 20; ++w) {
                     std::string id = "wg" + pl + "_" + std::to_string(w);
-                    xml += "        <WG id=\"" + id + "\" cls=\"CmsComboBox\">\n          <AT lb=\"!" + id +
-                           "\" rct=\"7," + std::to_string(w * 10) +
-                           ",120,80\" sy=\"WS_CHILD,WS_VISIBLE,WS_TABSTOP,CBS_DROPDOWNLIST\"/>\n        </WG>\n";
+                    xml +=
+                        "        <WG id=\"" + id + "\" cls=\"CmsComboBox\">\n          <AT lb=\"!" + id +
+                        "\" rct=\"7," + std::to_string(w * 10) +
+                        ",120,80\" sy=\"WS_CHILD,WS_VISIBLE,WS_TABSTOP,CBS_DROPDOWNLIST\"/>\n        </WG>\n";
                 }
                 xml += "      </PL>\n";
             }
@@ -54,8 +56,8 @@ std::string generateDocument() {
         xml += "    <Group" + std::to_string(g) + ">\n";
         for (int k = 0; k < 8; ++k) {
             xml += "      <Opt" + std::to_string(k) + " type=\"option_list\" value=\"A\" hid=\"" +
-                   std::to_string(g * 100 + k) + "\"><Options><A/><B/><C/></Options></Opt" + std::to_string(k) +
-                   ">\n";
+                   std::to_string(g * 100 + k) + "\"><Options><A/><B/><C/></Options></Opt" +
+                   std::to_string(k) + ">\n";
         }
         xml += "    </Group" + std::to_string(g) + ">\n";
     }
@@ -85,7 +87,8 @@ size_t walk(TvXmlNode& node, size_t& textUnits) {
 
 size_t walkRaw(xmlDocPtr doc, xmlNodePtr node) {
     size_t seen = 1;
-    for (xmlAttrPtr attr = node->type == XML_ELEMENT_NODE ? node->properties : nullptr; attr; attr = attr->next) {
+    for (xmlAttrPtr attr = node->type == XML_ELEMENT_NODE ? node->properties : nullptr; attr;
+         attr = attr->next) {
         xmlChar* value = xmlNodeListGetString(doc, attr->children, 1);
         seen += xmlStrlen(attr->name) + xmlStrlen(value);
         xmlFree(value);
@@ -155,9 +158,9 @@ public:
     }
     void printRatios() const {
         const std::pair<const char*, const char*> pairs[] = {
-            { "TvXmlDocumentLoadAndWalk", "Libxml2ParseAndWalk" },
-            { "TvXmlDocumentLoadAndWalk", "Libxml2Parse" },
-            { "TvXmlDocumentLoad", "Libxml2Parse" },
+            {"TvXmlDocumentLoadAndWalk", "Libxml2ParseAndWalk"},
+            {"TvXmlDocumentLoadAndWalk", "Libxml2Parse"},
+            {"TvXmlDocumentLoad", "Libxml2Parse"},
         };
         for (const auto& [name, baseline] : pairs) {
             auto ours = m_seconds.find(name);

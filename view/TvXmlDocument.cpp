@@ -36,17 +36,17 @@ void initLibrary() {
 // parser contexts that share the callbacks but not their user data, so the callbacks find this through
 // a thread-local pointer: a load runs synchronously on the calling thread.
 struct ParseGuard {
-    xmlParserCtxtPtr context { nullptr };
+    xmlParserCtxtPtr context{nullptr};
     std::string refusal;
     std::string firstError;
-    int depth { 0 };
-    size_t expansion { 0 };
+    int depth{0};
+    size_t expansion{0};
     std::unordered_map<const xmlEntity*, size_t> expandedSizes;
     std::unordered_set<const xmlEntity*> expanding;
-    startElementNsSAX2Func startElementNs { nullptr };
-    endElementNsSAX2Func endElementNs { nullptr };
-    entityDeclSAXFunc entityDecl { nullptr };
-    getEntitySAXFunc getEntity { nullptr };
+    startElementNsSAX2Func startElementNs{nullptr};
+    endElementNsSAX2Func endElementNs{nullptr};
+    entityDeclSAXFunc entityDecl{nullptr};
+    getEntitySAXFunc getEntity{nullptr};
 };
 
 thread_local ParseGuard* t_guard = nullptr;
@@ -133,13 +133,13 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
     // Each attribute is five pointers: local name, prefix, URI, value start, value end.
     for (int i = 0; i < attributeCount; ++i) {
         if (size_t(attributes[i * 5 + 4] - attributes[i * 5 + 3]) > TvXmlDocument::kMaxAttributeValueBytes) {
-            refuse(ctx, "an attribute value longer than " + std::to_string(TvXmlDocument::kMaxAttributeValueBytes) +
-                            " bytes");
+            refuse(ctx, "an attribute value longer than " +
+                            std::to_string(TvXmlDocument::kMaxAttributeValueBytes) + " bytes");
             return;
         }
     }
-    guard.startElementNs(ctx, localname, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
-                         attributes);
+    guard.startElementNs(ctx, localname, prefix, uri, namespaceCount, namespaces, attributeCount,
+                         defaultedCount, attributes);
 }
 
 void onEndElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri) {
@@ -243,8 +243,8 @@ private:
     }
 
     std::string m_path;
-    int m_fd { -1 };
-    size_t m_total { 0 };
+    int m_fd{-1};
+    size_t m_total{0};
     std::string m_error;
 };
 
@@ -265,7 +265,7 @@ bool isWhitespaceOnly(const xmlChar* text) {
 // nesting of the finished tree: entity text copied into several places never passes through the
 // parser's callbacks again.
 bool tidy(xmlDocPtr doc, std::string& error) {
-    std::vector<std::pair<xmlNodePtr, int>> pending { { reinterpret_cast<xmlNodePtr>(doc), 0 } };
+    std::vector<std::pair<xmlNodePtr, int>> pending{{reinterpret_cast<xmlNodePtr>(doc), 0}};
     while (!pending.empty()) {
         auto [parent, depth] = pending.back();
         pending.pop_back();
@@ -277,7 +277,8 @@ bool tidy(xmlDocPtr doc, std::string& error) {
                 xmlFreeNode(child);
             } else if (child->type == XML_ELEMENT_NODE) {
                 if (depth + 1 > TvXmlDocument::kMaxDepth) {
-                    error = "elements nested deeper than " + std::to_string(TvXmlDocument::kMaxDepth) + " levels";
+                    error =
+                        "elements nested deeper than " + std::to_string(TvXmlDocument::kMaxDepth) + " levels";
                     return false;
                 }
                 pending.emplace_back(child, depth + 1);
@@ -342,7 +343,7 @@ xmlDocPtr parse(SourceFile& source, std::string& error) {
 
     bool ok = doc && context->wellFormed && guard.refusal.empty() && source.error().empty();
     if (!ok) {
-        error = !source.error().empty()   ? source.error()
+        error = !source.error().empty()     ? source.error()
                 : !guard.refusal.empty()    ? "refused: " + guard.refusal
                 : !guard.firstError.empty() ? guard.firstError
                                             : "not a well-formed XML document";

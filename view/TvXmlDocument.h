@@ -47,7 +47,7 @@ public:
     const std::string& loadError() const { return m_loadError; }
 
 private:
-    _xmlDoc* m_document { nullptr };
+    _xmlDoc* m_document{nullptr};
     std::unique_ptr<TvXmlNode> m_root;
     // Earlier trees, kept so that wrappers handed out before a reload never dangle.
     std::vector<_xmlDoc*> m_retiredDocuments;

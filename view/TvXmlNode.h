@@ -58,9 +58,9 @@ private:
     // Absent until first asked for; held in place to spare an allocation per list.
     std::optional<TvXmlAttributeList> m_attributes;
     std::optional<TvXmlAttributeList> m_children;
-    _xmlDoc* m_document { nullptr };
+    _xmlDoc* m_document{nullptr};
     std::u16string m_name;
-    _xmlNode* m_node { nullptr };
-    int32_t m_type { 0 };
+    _xmlNode* m_node{nullptr};
+    int32_t m_type{0};
     std::u16string m_value;
 };

@@ -35,11 +35,12 @@ template <class F> long slotOf(F member) {
 #define SLOT(Iface, op, n) check(slotOf(&Iface::op) == (n), #Iface "::" #op " is not in slot " #n)
 
 // Every name of the contract, as a host spells it.
-static_assert(std::is_same_v<decltype(&getDevIC), iContext* (*)()>, "getDevIC takes nothing, answers a context");
+static_assert(std::is_same_v<decltype(&getDevIC), iContext* (*)()>,
+              "getDevIC takes nothing, answers a context");
 static_assert(std::is_same_v<Resolver, int32_t (*)(void*, PropertyRequest*)>, "Resolver");
 static_assert(std::is_abstract_v<iUnknown> && std::is_abstract_v<iContext> && std::is_abstract_v<iFeature> &&
-                  std::is_abstract_v<iValueBase> && std::is_abstract_v<iValue> && std::is_abstract_v<iValueArray> &&
-                  std::is_abstract_v<iPropertyIterator>,
+                  std::is_abstract_v<iValueBase> && std::is_abstract_v<iValue> &&
+                  std::is_abstract_v<iValueArray> && std::is_abstract_v<iPropertyIterator>,
               "the engine interfaces are abstract classes");
 static_assert(std::is_base_of_v<iUnknown, iContext> && std::is_base_of_v<iUnknown, iFeature> &&
                   std::is_base_of_v<iUnknown, iPropertyIterator>,
@@ -58,7 +59,8 @@ static_assert(std::is_same_v<decltype(PropertyRequest::contextWord), void*> &&
                   std::is_same_v<decltype(PropertyRequest::property), iFeature*>,
               "PropertyRequest fields");
 static_assert(offsetof(TypedValue, type) < offsetof(TypedValue, payload), "TypedValue order");
-static_assert(sizeof(TypedValue::payload) >= sizeof(void*) + sizeof(uint32_t) && sizeof(TypedValue::payload) >= 8,
+static_assert(sizeof(TypedValue::payload) >= sizeof(void*) + sizeof(uint32_t) &&
+                  sizeof(TypedValue::payload) >= 8,
               "a payload holds a pointer with a 32-bit length, and 64-bit numbers");
 
 constexpr size_t kPtr = sizeof(void*);
@@ -70,7 +72,8 @@ static_assert(offsetof(PROPSHEETUI_INFO, cbSize) == 0 && offsetof(PROPSHEETUI_IN
                   offsetof(PROPSHEETUI_INFO, UserData) == 8 + 3 * kPtr &&
                   offsetof(PROPSHEETUI_INFO, Result) == 8 + 4 * kPtr,
               "PROPSHEETUI_INFO layout");
-static_assert(offsetof(DOCUMENTPROPERTYHEADER, cbSize) == 0 && offsetof(DOCUMENTPROPERTYHEADER, Reserved) == 2 &&
+static_assert(offsetof(DOCUMENTPROPERTYHEADER, cbSize) == 0 &&
+                  offsetof(DOCUMENTPROPERTYHEADER, Reserved) == 2 &&
                   offsetof(DOCUMENTPROPERTYHEADER, hPrinter) == kPtr &&
                   offsetof(DOCUMENTPROPERTYHEADER, pszPrinterName) == 2 * kPtr &&
                   offsetof(DOCUMENTPROPERTYHEADER, pdmIn) == 3 * kPtr &&
@@ -82,7 +85,8 @@ static_assert(offsetof(DEVICEPROPERTYHEADER, cbSize) == 0 && offsetof(DEVICEPROP
                   offsetof(DEVICEPROPERTYHEADER, hPrinter) == kPtr &&
                   offsetof(DEVICEPROPERTYHEADER, pszPrinterName) == 2 * kPtr,
               "DEVICEPROPERTYHEADER layout");
-static_assert(std::is_same_v<decltype(DOCUMENTPROPERTYHEADER::pszPrinterName), char16_t*>, "printer names are UTF-16");
+static_assert(std::is_same_v<decltype(DOCUMENTPROPERTYHEADER::pszPrinterName), char16_t*>,
+              "printer names are UTF-16");
 
 void checkSlots() {
     SLOT(iUnknown, retain, 0);
@@ -194,23 +198,24 @@ int32_t hostResolver(void* contextWord, PropertyRequest* request) {
 
 void checkUse() {
     int word = 0;
-    PropertyRequest request { 0, kTavGiveValue, &word, nullptr };
+    PropertyRequest request{0, kTavGiveValue, &word, nullptr};
     Resolver resolver = hostResolver;
     check(resolver(request.contextWord, &request) == 0, "a resolver answers through the request record");
 
-    TypedValue value {};
+    TypedValue value{};
     value.type = kTavLong;
     value.payload.l = -5;
     check(value.payload.l == -5, "TypedValue holds a long");
 
-    PROPSHEETUI_INFO info {};
+    PROPSHEETUI_INFO info{};
     info.cbSize = sizeof info;
     info.Reason = PROPSHEETUI_REASON_INIT;
-    DOCUMENTPROPERTYHEADER document {};
+    DOCUMENTPROPERTYHEADER document{};
     document.fMode = DM_IN_BUFFER | DM_OUT_BUFFER;
-    DEVICEPROPERTYHEADER device {};
+    DEVICEPROPERTYHEADER device{};
     device.Flags = DPS_NOPERMISSION;
-    check(info.cbSize == sizeof(PROPSHEETUI_INFO) && document.fMode == 10 && device.Flags == 1, "sheet records");
+    check(info.cbSize == sizeof(PROPSHEETUI_INFO) && document.fMode == 10 && device.Flags == 1,
+          "sheet records");
 
     try {
         throw TavTextException("Invalid Type");

@@ -34,12 +34,9 @@ TEST(CodePage, NamedPagesConvertThroughIconv) {
         std::string bytes;
         std::u16string text;
     } cases[] = {
-        { 1252, "\x80\xe9", u"\u20ac\u00e9" },
-        { 1251, kPrivet1251, kPrivet },
-        { 866, "\x8f\xe0", u"\u041f\u0440" },
-        { 20866, "\xf0\xd2", u"\u041f\u0440" },
-        { 28591, "\xe9", u"\u00e9" },
-        { 932, "\x82\xa0", u"\u3042" },
+        {1252, "\x80\xe9", u"\u20ac\u00e9"}, {1251, kPrivet1251, kPrivet},
+        {866, "\x8f\xe0", u"\u041f\u0440"},  {20866, "\xf0\xd2", u"\u041f\u0440"},
+        {28591, "\xe9", u"\u00e9"},          {932, "\x82\xa0", u"\u3042"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tvp::fromNarrow(c.bytes, c.page), c.text) << c.page;
@@ -69,15 +66,15 @@ TEST(CodePage, MultiByteToWideCharSizesAndErrors) {
         int dstChars;
         DWORD error;
     } failures[] = {
-        { "too small", CP_UTF8, 0, "abc", -1, buffer, 3, ERROR_INSUFFICIENT_BUFFER },
-        { "empty source", CP_UTF8, 0, "abc", 0, buffer, 16, ERROR_INVALID_PARAMETER },
-        { "null source", CP_UTF8, 0, nullptr, -1, buffer, 16, ERROR_INVALID_PARAMETER },
-        { "bad length", CP_UTF8, 0, "abc", -2, buffer, 16, ERROR_INVALID_PARAMETER },
-        { "null target", CP_UTF8, 0, "abc", -1, nullptr, 16, ERROR_INVALID_PARAMETER },
-        { "unknown page", 12345, 0, "abc", -1, buffer, 16, ERROR_INVALID_PARAMETER },
-        { "strict UTF-8", CP_UTF8, MB_ERR_INVALID_CHARS, "a\xff", 2, buffer, 16, ERROR_NO_UNICODE_TRANSLATION },
-        { "UTF-8 flags", CP_UTF8, MB_PRECOMPOSED, "a", 1, buffer, 16, ERROR_INVALID_FLAGS },
-        { "strict 1251", 1251, MB_ERR_INVALID_CHARS, "\x98", 1, buffer, 16, ERROR_NO_UNICODE_TRANSLATION },
+        {"too small", CP_UTF8, 0, "abc", -1, buffer, 3, ERROR_INSUFFICIENT_BUFFER},
+        {"empty source", CP_UTF8, 0, "abc", 0, buffer, 16, ERROR_INVALID_PARAMETER},
+        {"null source", CP_UTF8, 0, nullptr, -1, buffer, 16, ERROR_INVALID_PARAMETER},
+        {"bad length", CP_UTF8, 0, "abc", -2, buffer, 16, ERROR_INVALID_PARAMETER},
+        {"null target", CP_UTF8, 0, "abc", -1, nullptr, 16, ERROR_INVALID_PARAMETER},
+        {"unknown page", 12345, 0, "abc", -1, buffer, 16, ERROR_INVALID_PARAMETER},
+        {"strict UTF-8", CP_UTF8, MB_ERR_INVALID_CHARS, "a\xff", 2, buffer, 16, ERROR_NO_UNICODE_TRANSLATION},
+        {"UTF-8 flags", CP_UTF8, MB_PRECOMPOSED, "a", 1, buffer, 16, ERROR_INVALID_FLAGS},
+        {"strict 1251", 1251, MB_ERR_INVALID_CHARS, "\x98", 1, buffer, 16, ERROR_NO_UNICODE_TRANSLATION},
     };
     for (const auto& f : failures) {
         SetLastError(0);
@@ -113,7 +110,8 @@ TEST(CodePage, WideCharToMultiByteSizesDefaultsAndErrors) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_NO_BEST_FIT_CHARS, u"a", 1, buffer, 16, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"\xD800", 1, buffer, 16, nullptr, nullptr), 0);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"\xD800", 1, buffer, 16, nullptr, nullptr),
+              0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
     EXPECT_EQ(WideCharToMultiByte(1252, WC_ERR_INVALID_CHARS, u"a", 1, buffer, 16, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));

@@ -34,7 +34,7 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return --count; }
     int STDMETHODCALLTYPE value() override { return 42; }
 
-    ULONG count { 1 };
+    ULONG count{1};
 };
 
 TEST(Com, InitialisationNestsPerThreadAndKeepsItsModel) {
@@ -90,7 +90,8 @@ TEST(Com, ComPtrCountsEveryReference) {
         EXPECT_TRUE(a == c);
         c = a; // same object: no change
         EXPECT_EQ(object.count, 3u);
-        c = c;
+        tvp::ComPtr<ITestCounter>& alias = c;
+        c = alias; // self-assignment keeps the reference
         EXPECT_EQ(object.count, 3u);
         c = nullptr;
         EXPECT_EQ(object.count, 2u);

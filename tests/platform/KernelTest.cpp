@@ -11,23 +11,23 @@ TEST(Kernel, MulDivRoundsHalfAwayFromZeroAndAnswersMinusOneWhenItCannot) {
     struct Case {
         int number, numerator, denominator, result;
     } cases[] = {
-        { 10, 1, 3, 3 },
-        { 20, 1, 3, 7 },
-        { 5, 1, 2, 3 },
-        { -5, 1, 2, -3 },
-        { 5, 1, -2, -3 },
-        { -5, -1, -2, -3 },
-        { 7, 3, 1, 21 },
-        { 0, 5, 7, 0 },
-        { 1, 1, -1, -1 }, // a genuine -1
-        { INT_MAX, 2, 2, INT_MAX },   // the product only fits 64 bits
-        { INT_MAX, INT_MAX, INT_MAX, INT_MAX },
-        { INT_MIN, 1, 1, INT_MIN },
-        { 96, 72, 96, 72 },
-        { 7, 3, 0, -1 },              // division by zero
-        { INT_MAX, 2, 1, -1 },        // overflow
-        { INT_MIN, -1, 1, -1 },       // overflow by one
-        { INT_MIN, 2, 1, -1 },
+        {10, 1, 3, 3},
+        {20, 1, 3, 7},
+        {5, 1, 2, 3},
+        {-5, 1, 2, -3},
+        {5, 1, -2, -3},
+        {-5, -1, -2, -3},
+        {7, 3, 1, 21},
+        {0, 5, 7, 0},
+        {1, 1, -1, -1},           // a genuine -1
+        {INT_MAX, 2, 2, INT_MAX}, // the product only fits 64 bits
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN, 1, 1, INT_MIN},
+        {96, 72, 96, 72},
+        {7, 3, 0, -1},        // division by zero
+        {INT_MAX, 2, 1, -1},  // overflow
+        {INT_MIN, -1, 1, -1}, // overflow by one
+        {INT_MIN, 2, 1, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.result)

@@ -48,24 +48,24 @@ TEST(Text, IntegerConversionsFollowTheCRuntimeWithWindowsWidths) {
         int32_t value;
         size_t used;
     } cases[] = {
-        { u"  -42x", 10, -42, 5 },
-        { u"+17", 10, 17, 3 },
-        { u"0x1F", 0, 0x1F, 4 },
-        { u"0x1F", 16, 0x1F, 4 },
-        { u"1F", 16, 0x1F, 2 },
-        { u"017", 0, 15, 3 },
-        { u"0x", 16, 0, 1 },
-        { u"0xZ", 0, 0, 1 },
-        { u"", 10, 0, 0 },
-        { u"   ", 10, 0, 0 },
-        { u"-", 10, 0, 0 },
-        { u"abc", 10, 0, 0 },
-        { u"99999999999", 10, INT32_MAX, 11 },
-        { u"-99999999999", 10, INT32_MIN, 12 },
-        { u"2147483647", 10, INT32_MAX, 10 },
-        { u"-2147483648", 10, INT32_MIN, 11 },
-        { u"12", 1, 0, 0 },
-        { u"z", 36, 35, 1 },
+        {u"  -42x", 10, -42, 5},
+        {u"+17", 10, 17, 3},
+        {u"0x1F", 0, 0x1F, 4},
+        {u"0x1F", 16, 0x1F, 4},
+        {u"1F", 16, 0x1F, 2},
+        {u"017", 0, 15, 3},
+        {u"0x", 16, 0, 1},
+        {u"0xZ", 0, 0, 1},
+        {u"", 10, 0, 0},
+        {u"   ", 10, 0, 0},
+        {u"-", 10, 0, 0},
+        {u"abc", 10, 0, 0},
+        {u"99999999999", 10, INT32_MAX, 11},
+        {u"-99999999999", 10, INT32_MIN, 12},
+        {u"2147483647", 10, INT32_MAX, 10},
+        {u"-2147483648", 10, INT32_MIN, 11},
+        {u"12", 1, 0, 0},
+        {u"z", 36, 35, 1},
     };
     for (const auto& c : cases) {
         const char16_t* end = nullptr;
@@ -110,18 +110,18 @@ TEST(Text, FormatsAsTheWideRuntimeDoes) {
         std::u16string got;
         std::u16string expected;
     } cases[] = {
-        { tvp::format(u"%d|%5d|%-5d|%05d", -7, 42, 42, 42), u"-7|   42|42   |00042" },
-        { tvp::format(u"%u|%x|%X|%#x|%o", 4294967295u, 255u, 255u, 255u, 8u), u"4294967295|ff|FF|0xff|10" },
-        { tvp::format(u"%I64d|%lld|%hd", int64_t(-5000000000), -1ll, 65537), u"-5000000000|-1|1" },
-        { tvp::format(u"%ld|%Iu", int32_t(-3), size_t(7)), u"-3|7" },
-        { tvp::format(u"%s|%ls|%ws", u"\u0444", u"b", u"c"), u"\u0444|b|c" },
-        { tvp::format(u"%hs|%S", "narrow", "also"), u"narrow|also" },
-        { tvp::format(u"[%5s][%-5s][%.2s]", u"ab", u"ab", u"abcdef"), u"[   ab][ab   ][ab]" },
-        { tvp::format(u"[%*s][%.*s]", 4, u"x", 1, u"yz"), u"[   x][y]" },
-        { tvp::format(u"[%c][%3c][%C]", u'\u0416', u'z', 'q'), u"[\u0416][  z][q]" },
-        { tvp::format(u"%s", static_cast<const char16_t*>(nullptr)), u"(null)" },
-        { tvp::format(u"100%% %n %q"), u"100% %n %q" },
-        { tvp::format(u"trailing %"), u"trailing " },
+        {tvp::format(u"%d|%5d|%-5d|%05d", -7, 42, 42, 42), u"-7|   42|42   |00042"},
+        {tvp::format(u"%u|%x|%X|%#x|%o", 4294967295u, 255u, 255u, 255u, 8u), u"4294967295|ff|FF|0xff|10"},
+        {tvp::format(u"%I64d|%lld|%hd", int64_t(-5000000000), -1ll, 65537), u"-5000000000|-1|1"},
+        {tvp::format(u"%ld|%Iu", int32_t(-3), size_t(7)), u"-3|7"},
+        {tvp::format(u"%s|%ls|%ws", u"\u0444", u"b", u"c"), u"\u0444|b|c"},
+        {tvp::format(u"%hs|%S", "narrow", "also"), u"narrow|also"},
+        {tvp::format(u"[%5s][%-5s][%.2s]", u"ab", u"ab", u"abcdef"), u"[   ab][ab   ][ab]"},
+        {tvp::format(u"[%*s][%.*s]", 4, u"x", 1, u"yz"), u"[   x][y]"},
+        {tvp::format(u"[%c][%3c][%C]", u'\u0416', u'z', 'q'), u"[\u0416][  z][q]"},
+        {tvp::format(u"%s", static_cast<const char16_t*>(nullptr)), u"(null)"},
+        {tvp::format(u"100%% %n %q"), u"100% %n %q"},
+        {tvp::format(u"trailing %"), u"trailing "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tvp::toUtf8(c.got), tvp::toUtf8(c.expected));
@@ -150,14 +150,14 @@ TEST(Text, Utf8RoundTripsAndReplacesWhatIsBroken) {
         std::string bytes;
         std::u16string text;
     } cases[] = {
-        { "\xff", u"\uFFFD" },
-        { "\xc3", u"\uFFFD" },
-        { "\xc3x", u"\uFFFDx" },
-        { "\xe2\x82", u"\uFFFD" },
-        { "\xc0\xaf", u"\uFFFD" },               // overlong
-        { "\xed\xa0\x80", u"\uFFFD" },           // an encoded surrogate
-        { "\xf4\x90\x80\x80", u"\uFFFD" },       // beyond U+10FFFF
-        { std::string("a\0b", 3), std::u16string(u"a\0b", 3) },
+        {"\xff", u"\uFFFD"},
+        {"\xc3", u"\uFFFD"},
+        {"\xc3x", u"\uFFFDx"},
+        {"\xe2\x82", u"\uFFFD"},
+        {"\xc0\xaf", u"\uFFFD"},         // overlong
+        {"\xed\xa0\x80", u"\uFFFD"},     // an encoded surrogate
+        {"\xf4\x90\x80\x80", u"\uFFFD"}, // beyond U+10FFFF
+        {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tvp::fromUtf8(c.bytes), c.text) << c.bytes.size() << " bytes";

@@ -76,8 +76,8 @@ TEST_F(TvXmlDocumentTest, ReportsNamesTypesValuesAndOrderAsADomDoes) {
     // Attributes keep document order, not alphabetical order.
     TvXmlAttributeList& attributes = frame.attributes();
     ASSERT_EQ(attributes.count(), 4u);
-    const char16_t* names[] = { u"id", u"cls", u"z", u"a" };
-    const char16_t* values[] = { u"main", u"cpsuiFrame", u"3", u"1" };
+    const char16_t* names[] = {u"id", u"cls", u"z", u"a"};
+    const char16_t* values[] = {u"main", u"cpsuiFrame", u"3", u"1"};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(attributes.getNode(i).name(), names[i]);
         EXPECT_EQ(attributes.getNode(i).value(), values[i]);
@@ -131,7 +131,7 @@ TEST_F(TvXmlDocumentTest, AttributeLookUpIsExact) {
 TEST_F(TvXmlDocumentTest, IndexingPastTheEndRaisesOrYieldsNothing) {
     load("<a x=\"1\"><b/></a>");
     TvXmlNode& a = m_document.rootChildren().getNode(0);
-    for (TvXmlAttributeList* list : { &a.attributes(), &a.children() }) {
+    for (TvXmlAttributeList* list : {&a.attributes(), &a.children()}) {
         ASSERT_EQ(list->count(), 1u);
         EXPECT_NE(list->at(0), nullptr);
         EXPECT_EQ(list->at(1), nullptr);
@@ -166,14 +166,14 @@ TEST_F(TvXmlDocumentTest, BadFilesRaiseTheLoadFailureAndKeepTheDocument) {
         const char* what;
         std::string text;
     } cases[] = {
-        { "empty file", "" },
-        { "unclosed element", "<a><b></a>" },
-        { "two root elements", "<Document/><Document/>" },
-        { "text at the top", "junk<a/>" },
-        { "undeclared entity", "<a>&nope;</a>" },
-        { "bad character", std::string("<a>\x01</a>") },
-        { "invalid UTF-8", "<a>\xff\xfe\xfd</a>" },
-        { "duplicate attribute", "<a x=\"1\" x=\"2\"/>" },
+        {"empty file", ""},
+        {"unclosed element", "<a><b></a>"},
+        {"two root elements", "<Document/><Document/>"},
+        {"text at the top", "junk<a/>"},
+        {"undeclared entity", "<a>&nope;</a>"},
+        {"bad character", std::string("<a>\x01</a>")},
+        {"invalid UTF-8", "<a>\xff\xfe\xfd</a>"},
+        {"duplicate attribute", "<a x=\"1\" x=\"2\"/>"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(refusal(c.text), kFailure) << c.what;
@@ -239,7 +239,8 @@ TEST_F(TvXmlDocumentTest, TextOfAnyEncodingArrivesAsUtf16) {
     EXPECT_EQ(*element.attribute(u"\u0430"), u"\u00e9\u263A");
 
     load("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a v=\"\xcf\xf0\xe8\xed\xf2\xe5\xf0\"/>");
-    EXPECT_EQ(*m_document.rootChildren().getNode(1).attribute(u"v"), u"\u041f\u0440\u0438\u043d\u0442\u0435\u0440");
+    EXPECT_EQ(*m_document.rootChildren().getNode(1).attribute(u"v"),
+              u"\u041f\u0440\u0438\u043d\u0442\u0435\u0440");
 }
 
 TEST_F(TvXmlDocumentTest, PathIsNarrowTextInTheSystemCodePage) {
@@ -282,7 +283,8 @@ TEST_F(TvXmlDocumentTest, HostileDocumentsAreRefused) {
         quadratic += "&big;";
     }
     quadratic += "</a>";
-    std::string quadraticInAttribute = "<!DOCTYPE a [<!ENTITY big \"" + std::string(50000, 'x') + "\">]><a v=\"";
+    std::string quadraticInAttribute =
+        "<!DOCTYPE a [<!ENTITY big \"" + std::string(50000, 'x') + "\">]><a v=\"";
     for (int i = 0; i < 100; ++i) {
         quadraticInAttribute += "&big;";
     }
@@ -292,18 +294,18 @@ TEST_F(TvXmlDocumentTest, HostileDocumentsAreRefused) {
         const char* what;
         std::string text;
     } cases[] = {
-        { "deep nesting", deep },
-        { "exponential entity expansion", laughs },
-        { "quadratic entity expansion", quadratic },
-        { "quadratic expansion in an attribute", quadraticInAttribute },
-        { "recursive entity", "<!DOCTYPE a [<!ENTITY e \"&f;\"><!ENTITY f \"&e;\">]><a>&e;</a>" },
-        { "huge attribute", "<a v=\"" + std::string(TvXmlDocument::kMaxAttributeValueBytes + 1, 'v') + "\"/>" },
-        { "external entity", "<!DOCTYPE a [<!ENTITY s SYSTEM \"" + secret + "\">]><a>&s;</a>" },
-        { "external entity unused", "<!DOCTYPE a [<!ENTITY s SYSTEM \"" + secret + "\">]><a/>" },
-        { "external parameter entity", "<!DOCTYPE a [<!ENTITY % p SYSTEM \"" + m_dir.file("outside.dtd") +
-                                           "\"> %p;]><a>&leak;</a>" },
-        { "network entity", "<!DOCTYPE a [<!ENTITY n SYSTEM \"http://192.0.2.1/x\">]><a>&n;</a>" },
-        { "too large", "<a>" + std::string(TvXmlDocument::kMaxFileBytes, ' ') + "</a>" },
+        {"deep nesting", deep},
+        {"exponential entity expansion", laughs},
+        {"quadratic entity expansion", quadratic},
+        {"quadratic expansion in an attribute", quadraticInAttribute},
+        {"recursive entity", "<!DOCTYPE a [<!ENTITY e \"&f;\"><!ENTITY f \"&e;\">]><a>&e;</a>"},
+        {"huge attribute", "<a v=\"" + std::string(TvXmlDocument::kMaxAttributeValueBytes + 1, 'v') + "\"/>"},
+        {"external entity", "<!DOCTYPE a [<!ENTITY s SYSTEM \"" + secret + "\">]><a>&s;</a>"},
+        {"external entity unused", "<!DOCTYPE a [<!ENTITY s SYSTEM \"" + secret + "\">]><a/>"},
+        {"external parameter entity",
+         "<!DOCTYPE a [<!ENTITY % p SYSTEM \"" + m_dir.file("outside.dtd") + "\"> %p;]><a>&leak;</a>"},
+        {"network entity", "<!DOCTYPE a [<!ENTITY n SYSTEM \"http://192.0.2.1/x\">]><a>&n;</a>"},
+        {"too large", "<a>" + std::string(TvXmlDocument::kMaxFileBytes, ' ') + "</a>"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(refusal(c.text), kFailure) << c.what;

@@ -14,14 +14,14 @@
 namespace {
 
 struct Counts {
-    int frames { 0 };
-    int menus { 0 };
-    int menuItems { 0 };
-    int panes { 0 };
-    int panels { 0 };
-    int widgets { 0 };
-    int devices { 0 };
-    int features { 0 };
+    int frames{0};
+    int menus{0};
+    int menuItems{0};
+    int panes{0};
+    int panels{0};
+    int widgets{0};
+    int devices{0};
+    int features{0};
 };
 
 class Outline {
@@ -34,7 +34,9 @@ private:
         out += tvp::toUtf8(text);
         std::printf("%s\n", out.c_str());
     }
-    void note(const std::u16string& text) { std::fprintf(stderr, "tavui outline: %s\n", tvp::toUtf8(text).c_str()); }
+    void note(const std::u16string& text) {
+        std::fprintf(stderr, "tavui outline: %s\n", tvp::toUtf8(text).c_str());
+    }
 
     // "NAME id [cls] "label"", with the reason when the engine would not create the object.
     bool head(TvXmlNode& node, int depth, bool needsClass);
@@ -234,8 +236,9 @@ int Outline::run(const char* path) {
         }
     }
     const Counts& c = m_counts;
-    std::printf("frames %d, menus %d, menu items %d, panes %d, panels %d, widgets %d, devices %d, features %d\n",
-                c.frames, c.menus, c.menuItems, c.panes, c.panels, c.widgets, c.devices, c.features);
+    std::printf(
+        "frames %d, menus %d, menu items %d, panes %d, panels %d, widgets %d, devices %d, features %d\n",
+        c.frames, c.menus, c.menuItems, c.panes, c.panels, c.widgets, c.devices, c.features);
     return 0;
 }
 

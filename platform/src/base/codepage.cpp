@@ -29,22 +29,22 @@ struct KnownPage {
 };
 
 constexpr KnownPage kPages[] = {
-    {437, "CP437"},       {850, "CP850"},       {852, "CP852"},         {866, "CP866"},
-    {874, "CP874"},       {932, "CP932"},       {936, "CP936"},         {949, "CP949"},
-    {950, "CP950"},       {1200, "UTF-16LE"},   {1201, "UTF-16BE"},     {1250, "CP1250"},
-    {1251, "CP1251"},     {1252, "CP1252"},     {1253, "CP1253"},       {1254, "CP1254"},
-    {1255, "CP1255"},     {1256, "CP1256"},     {1257, "CP1257"},       {1258, "CP1258"},
-    {20127, "ASCII"},     {20866, "KOI8-R"},    {21866, "KOI8-U"},      {28591, "ISO-8859-1"},
-    {28592, "ISO-8859-2"}, {28593, "ISO-8859-3"}, {28594, "ISO-8859-4"}, {28595, "ISO-8859-5"},
-    {28596, "ISO-8859-6"}, {28597, "ISO-8859-7"}, {28598, "ISO-8859-8"}, {28599, "ISO-8859-9"},
-    {28605, "ISO-8859-15"}, {51932, "EUC-JP"},  {65001, "UTF-8"},
+    {437, "CP437"},         {850, "CP850"},        {852, "CP852"},        {866, "CP866"},
+    {874, "CP874"},         {932, "CP932"},        {936, "CP936"},        {949, "CP949"},
+    {950, "CP950"},         {1200, "UTF-16LE"},    {1201, "UTF-16BE"},    {1250, "CP1250"},
+    {1251, "CP1251"},       {1252, "CP1252"},      {1253, "CP1253"},      {1254, "CP1254"},
+    {1255, "CP1255"},       {1256, "CP1256"},      {1257, "CP1257"},      {1258, "CP1258"},
+    {20127, "ASCII"},       {20866, "KOI8-R"},     {21866, "KOI8-U"},     {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"}, {28594, "ISO-8859-4"}, {28595, "ISO-8859-5"},
+    {28596, "ISO-8859-6"},  {28597, "ISO-8859-7"}, {28598, "ISO-8859-8"}, {28599, "ISO-8859-9"},
+    {28605, "ISO-8859-15"}, {51932, "EUC-JP"},     {65001, "UTF-8"},
 };
 
 // Result of one conversion: the converted units and whether anything had to be replaced.
 template <class Unit> struct Converted {
     std::basic_string<Unit> text;
-    bool lossy { false };
-    bool ok { true };
+    bool lossy{false};
+    bool ok{true};
 };
 
 Converted<char16_t> decode(UINT codePage, std::string_view in) {
@@ -185,7 +185,8 @@ extern "C" int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    UINT page = tvp::codePageName(codePage) ? codePage : (codePage <= CP_THREAD_ACP ? tvp::systemCodePage() : 0);
+    UINT page =
+        tvp::codePageName(codePage) ? codePage : (codePage <= CP_THREAD_ACP ? tvp::systemCodePage() : 0);
     if (!page) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -226,7 +227,8 @@ extern "C" int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR sr
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    UINT page = tvp::codePageName(codePage) ? codePage : (codePage <= CP_THREAD_ACP ? tvp::systemCodePage() : 0);
+    UINT page =
+        tvp::codePageName(codePage) ? codePage : (codePage <= CP_THREAD_ACP ? tvp::systemCodePage() : 0);
     if (!page) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -249,7 +251,8 @@ extern "C" int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR sr
     size_t length = srcChars == -1 ? tvp::u16len(src) + 1 : size_t(srcChars);
     // A system code page that is UTF-8 encodes every character; what it cannot take (an unpaired
     // surrogate) becomes U+FFFD, never the default character.
-    auto result = tvp::encode(page, std::u16string_view(src, length), page == CP_UTF8 ? nullptr : defaultChar);
+    auto result =
+        tvp::encode(page, std::u16string_view(src, length), page == CP_UTF8 ? nullptr : defaultChar);
     if (!result.ok) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

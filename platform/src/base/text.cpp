@@ -49,11 +49,11 @@ int digitValue(char16_t c) {
 
 // Shared scanner of the integer conversions: magnitude saturates at UINT64_MAX.
 struct ScannedInteger {
-    bool negative { false };
-    bool overflow { false };
-    bool any { false };
-    uint64_t magnitude { 0 };
-    const char16_t* end { nullptr };
+    bool negative{false};
+    bool overflow{false};
+    bool any{false};
+    uint64_t magnitude{0};
+    const char16_t* end{nullptr};
 };
 
 ScannedInteger scanInteger(const char16_t* s, int base) {
@@ -70,7 +70,8 @@ ScannedInteger scanInteger(const char16_t* s, int base) {
         r.negative = *p == u'-';
         ++p;
     }
-    if ((base == 0 || base == 16) && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && digitValue(p[2]) < 16) {
+    if ((base == 0 || base == 16) && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') &&
+        digitValue(p[2]) < 16) {
         p += 2;
         base = 16;
     } else if (base == 0) {
@@ -425,7 +426,7 @@ std::u16string vformat(const char16_t* fmt, va_list args) {
         case u'o': {
             unsigned long long v = length == Length::LongLong ? va_arg(args, unsigned long long)
                                    : length == Length::Size   ? (unsigned long long)va_arg(args, uintptr_t)
-                                                              : (unsigned long long)va_arg(args, unsigned int);
+                                                            : (unsigned long long)va_arg(args, unsigned int);
             if (length == Length::Short) {
                 v = (unsigned short)v;
             }
@@ -452,7 +453,8 @@ std::u16string vformat(const char16_t* fmt, va_list args) {
         case u'C':
         case u's':
         case u'S': {
-            bool narrow = width == TextWidth::Narrow || (width == TextWidth::Default && (conv == u'C' || conv == u'S'));
+            bool narrow =
+                width == TextWidth::Narrow || (width == TextWidth::Default && (conv == u'C' || conv == u'S'));
             std::u16string text;
             if (conv == u'c' || conv == u'C') {
                 int c = va_arg(args, int);
