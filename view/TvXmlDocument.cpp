@@ -47,6 +47,7 @@ struct ParseGuard {
     endElementNsSAX2Func endElementNs{nullptr};
     entityDeclSAXFunc entityDecl{nullptr};
     getEntitySAXFunc getEntity{nullptr};
+    getParameterEntitySAXFunc getParameterEntity{nullptr};
 };
 
 thread_local ParseGuard* t_guard = nullptr;
@@ -163,6 +164,23 @@ xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
     xmlEntityPtr entity = guard.getEntity(ctx, name);
     if (entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY) {
         guard.expansion = saturatingAdd(guard.expansion, expandedSize(entity, 0));
+        if (guard.expansion > TvXmlDocument::kMaxEntityExpansionBytes) {
+            refuse(ctx, "entity references that expand to more than " +
+                            std::to_string(TvXmlDocument::kMaxEntityExpansionBytes) + " bytes");
+            return nullptr;
+        }
+    }
+    return entity;
+}
+
+// Parameter entities are read again at every reference (their text is markup declarations, never copied
+// into the tree), so what they cost is the sum of their lengths over all references, nested ones
+// included: each nested reference comes through here itself.
+xmlEntityPtr onGetParameterEntity(void* ctx, const xmlChar* name) {
+    ParseGuard& guard = *t_guard;
+    xmlEntityPtr entity = guard.getParameterEntity(ctx, name);
+    if (entity) {
+        guard.expansion = saturatingAdd(guard.expansion, size_t(entity->length > 0 ? entity->length : 0));
         if (guard.expansion > TvXmlDocument::kMaxEntityExpansionBytes) {
             refuse(ctx, "entity references that expand to more than " +
                             std::to_string(TvXmlDocument::kMaxEntityExpansionBytes) + " bytes");
@@ -331,6 +349,7 @@ xmlDocPtr parse(SourceFile& source, std::string& error) {
     guard.endElementNs = std::exchange(sax->endElementNs, onEndElement);
     guard.entityDecl = std::exchange(sax->entityDecl, onEntityDecl);
     guard.getEntity = std::exchange(sax->getEntity, onGetEntity);
+    guard.getParameterEntity = std::exchange(sax->getParameterEntity, onGetParameterEntity);
     sax->serror = onError;
 
     ParseGuard* outer = std::exchange(t_guard, &guard);

@@ -290,11 +290,19 @@ TEST_F(TvXmlDocumentTest, HostileDocumentsAreRefused) {
     }
     quadraticInAttribute += "\"/>";
 
+    // Parameter entities are read again at each reference.
+    std::string parameterReuse = "<!DOCTYPE a [<!ENTITY % p \"<?pi " + std::string(10000, 'x') + "?>\">";
+    for (int i = 0; i < 1000; ++i) {
+        parameterReuse += "%p;";
+    }
+    parameterReuse += "]><a/>";
+
     struct Case {
         const char* what;
         std::string text;
     } cases[] = {
         {"deep nesting", deep},
+        {"parameter entity expansion", parameterReuse},
         {"exponential entity expansion", laughs},
         {"quadratic entity expansion", quadratic},
         {"quadratic expansion in an attribute", quadraticInAttribute},
@@ -323,6 +331,10 @@ TEST_F(TvXmlDocumentTest, HostileDocumentsAreRefused) {
     load(nested);
     load("<!DOCTYPE a [<!ENTITY e \"" + std::string(1000, 'e') + "\">]><a v=\"&e;\">&e;&e;</a>");
     EXPECT_EQ(m_document.rootChildren().getNode(1).children().getNode(0).value().size(), 2000u);
+    load("<!DOCTYPE a [<!ENTITY % decl \"<!ENTITY e 'declared through a parameter entity'>\"> "
+         "%decl;]><a>&e;</a>");
+    EXPECT_EQ(m_document.rootChildren().getNode(1).children().getNode(0).value(),
+              u"declared through a parameter entity");
 
     // An external subset is never read: with one, an undeclared entity is no longer a well-formedness
     // error, so the document loads, but the reference stays an empty, unexpanded node.
