@@ -43,6 +43,7 @@ struct ParseGuard {
     size_t expansion{0};
     std::unordered_map<const xmlEntity*, size_t> expandedSizes;
     std::unordered_set<const xmlEntity*> expanding;
+    std::unordered_set<const xmlEntity*> tagsChecked;
     startElementNsSAX2Func startElementNs{nullptr};
     endElementNsSAX2Func endElementNs{nullptr};
     entityDeclSAXFunc entityDecl{nullptr};
@@ -123,12 +124,49 @@ size_t expandedSize(const xmlEntity* entity, int nesting) {
     return total;
 }
 
+std::string tooManyAttributes() {
+    return "an element with more than " + std::to_string(TvXmlDocument::kMaxAttributes) + " attributes";
+}
+
+// Whether some start tag in an entity's text has more attributes than allowed. The parser checks the
+// attributes of a tag against each other before any callback sees the tag, which takes time that grows
+// with the square of their number, so entity text is checked before it is parsed. A tag never spans
+// entities, so each entity's text is checked once, on its own.
+bool hasOversizedTag(const xmlChar* text) {
+    bool inTag = false;
+    xmlChar quote = 0;
+    int attributes = 0;
+    for (const xmlChar* p = text; p && *p; ++p) {
+        if (!inTag) {
+            if (*p == '<' && p[1] && p[1] != '!' && p[1] != '?' && p[1] != '/') {
+                inTag = true;
+                attributes = 0;
+            }
+        } else if (quote) {
+            quote = *p == quote ? 0 : quote;
+        } else if (*p == '"' || *p == '\'') {
+            quote = *p;
+        } else if (*p == '=') {
+            if (++attributes > TvXmlDocument::kMaxAttributes) {
+                return true;
+            }
+        } else if (*p == '>') {
+            inTag = false;
+        }
+    }
+    return false;
+}
+
 void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
                     int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
                     const xmlChar** attributes) {
     ParseGuard& guard = *t_guard;
     if (++guard.depth > TvXmlDocument::kMaxDepth) {
         refuse(ctx, "elements nested deeper than " + std::to_string(TvXmlDocument::kMaxDepth) + " levels");
+        return;
+    }
+    if (attributeCount + namespaceCount > TvXmlDocument::kMaxAttributes) {
+        refuse(ctx, tooManyAttributes());
         return;
     }
     // Each attribute is five pointers: local name, prefix, URI, value start, value end.
@@ -163,6 +201,10 @@ xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
     ParseGuard& guard = *t_guard;
     xmlEntityPtr entity = guard.getEntity(ctx, name);
     if (entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY) {
+        if (guard.tagsChecked.insert(entity).second && hasOversizedTag(entity->content)) {
+            refuse(ctx, tooManyAttributes());
+            return nullptr;
+        }
         guard.expansion = saturatingAdd(guard.expansion, expandedSize(entity, 0));
         if (guard.expansion > TvXmlDocument::kMaxEntityExpansionBytes) {
             refuse(ctx, "entity references that expand to more than " +
@@ -235,6 +277,17 @@ public:
     // The parser's read callback: bytes read, 0 at the end, -1 on failure.
     static int read(void* context, char* buffer, int length) {
         auto* self = static_cast<SourceFile*>(context);
+        // The parser asks for more input while it reads a long start tag, before any callback sees
+        // the tag; its attribute tables show how many attributes the tag has so far. Stopping the input
+        // here keeps a tag with a huge number of attributes from costing quadratic time. (A table holds
+        // five slots per attribute and two per namespace declaration, and grows by doubling.)
+        if (xmlParserCtxtPtr parser = self->m_parser) {
+            const int limit = 2 * TvXmlDocument::kMaxAttributes;
+            if (parser->maxatts > 5 * limit || parser->nsMax > 2 * limit) {
+                self->m_error = "refused: " + tooManyAttributes();
+                return -1;
+            }
+        }
         for (;;) {
             ssize_t n = ::read(self->m_fd, buffer, size_t(length));
             if (n < 0 && errno == EINTR) {
@@ -254,6 +307,7 @@ public:
     }
 
     const std::string& error() const { return m_error; }
+    void watch(xmlParserCtxtPtr parser) { m_parser = parser; }
 
 private:
     std::string tooLarge() const {
@@ -263,6 +317,7 @@ private:
     std::string m_path;
     int m_fd{-1};
     size_t m_total{0};
+    xmlParserCtxtPtr m_parser{nullptr};
     std::string m_error;
 };
 
@@ -352,6 +407,7 @@ xmlDocPtr parse(SourceFile& source, std::string& error) {
     guard.getParameterEntity = std::exchange(sax->getParameterEntity, onGetParameterEntity);
     sax->serror = onError;
 
+    source.watch(context);
     ParseGuard* outer = std::exchange(t_guard, &guard);
     // Entities are replaced by their text, as a DOM reader expects; external ones are refused when
     // declared, so replacing never reads a file. No DTD is loaded and nothing goes to the network.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -297,11 +298,29 @@ TEST_F(TvXmlDocumentTest, HostileDocumentsAreRefused) {
     }
     parameterReuse += "]><a/>";
 
+    // Attributes of one tag are checked against each other before any callback sees the tag.
+    auto manyAttributes = [](int count, const char* form) {
+        std::string tag;
+        char buffer[64];
+        for (int i = 0; i < count; ++i) {
+            std::snprintf(buffer, sizeof buffer, form, i);
+            tag += buffer;
+        }
+        return tag;
+    };
+    std::string attributesInEntity =
+        "<!DOCTYPE d [<!ENTITY e \"<b" + manyAttributes(100000, " a%d=''") + "/>\">]><d>&e;</d>";
+
     struct Case {
         const char* what;
         std::string text;
     } cases[] = {
         {"deep nesting", deep},
+        {"many attributes", "<a" + manyAttributes(200000, " a%d=\"\"") + "/>"},
+        {"many namespace declarations", "<a" + manyAttributes(200000, " xmlns:p%d=\"u\"") + "/>"},
+        {"many attributes in an entity", attributesInEntity},
+        {"one attribute too many",
+         "<a" + manyAttributes(TvXmlDocument::kMaxAttributes + 1, " a%d=\"\"") + "/>"},
         {"parameter entity expansion", parameterReuse},
         {"exponential entity expansion", laughs},
         {"quadratic entity expansion", quadratic},
@@ -329,6 +348,9 @@ TEST_F(TvXmlDocumentTest, HostileDocumentsAreRefused) {
         nested += "</a>";
     }
     load(nested);
+    load("<a" + manyAttributes(TvXmlDocument::kMaxAttributes, " a%d=\"\"") + "/>");
+    EXPECT_EQ(m_document.rootChildren().getNode(0).attributes().count(),
+              size_t(TvXmlDocument::kMaxAttributes));
     load("<!DOCTYPE a [<!ENTITY e \"" + std::string(1000, 'e') + "\">]><a v=\"&e;\">&e;&e;</a>");
     EXPECT_EQ(m_document.rootChildren().getNode(1).children().getNode(0).value().size(), 2000u);
     load("<!DOCTYPE a [<!ENTITY % decl \"<!ENTITY e 'declared through a parameter entity'>\"> "
