@@ -128,6 +128,10 @@ std::string tooManyAttributes() {
     return "an element with more than " + std::to_string(TvXmlDocument::kMaxAttributes) + " attributes";
 }
 
+std::string tooManyNamespaces() {
+    return "more than " + std::to_string(TvXmlDocument::kMaxNamespaces) + " namespace declarations in scope";
+}
+
 // Whether some start tag in an entity's text has more attributes than allowed. The parser checks the
 // attributes of a tag against each other before any callback sees the tag, which takes time that grows
 // with the square of their number, so entity text is checked before it is parsed. A tag never spans
@@ -167,6 +171,11 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
     }
     if (attributeCount + namespaceCount > TvXmlDocument::kMaxAttributes) {
         refuse(ctx, tooManyAttributes());
+        return;
+    }
+    // The parser's namespace table holds a prefix and a name for every declaration in scope.
+    if (static_cast<xmlParserCtxtPtr>(ctx)->nsNr / 2 > TvXmlDocument::kMaxNamespaces) {
+        refuse(ctx, tooManyNamespaces());
         return;
     }
     // Each attribute is five pointers: local name, prefix, URI, value start, value end.
@@ -281,10 +290,14 @@ public:
         // the tag; its attribute tables show how many attributes the tag has so far. Stopping the input
         // here keeps a tag with a huge number of attributes from costing quadratic time. (A table holds
         // five slots per attribute and two per namespace declaration, and grows by doubling.)
+        // Looking up a prefix likewise walks every namespace declaration in scope.
         if (xmlParserCtxtPtr parser = self->m_parser) {
-            const int limit = 2 * TvXmlDocument::kMaxAttributes;
-            if (parser->maxatts > 5 * limit || parser->nsMax > 2 * limit) {
+            if (parser->maxatts > 5 * 2 * TvXmlDocument::kMaxAttributes) {
                 self->m_error = "refused: " + tooManyAttributes();
+                return -1;
+            }
+            if (parser->nsMax > 2 * 2 * TvXmlDocument::kMaxNamespaces) {
+                self->m_error = "refused: " + tooManyNamespaces();
                 return -1;
             }
         }

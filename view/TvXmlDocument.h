@@ -3,7 +3,8 @@
 // Loading is deliberately strict about hostile input: the file is read whole from the local file system
 // up to a size limit, nothing is fetched from the network, external entities and external DTDs are never
 // loaded (a document that declares an external entity is refused), entity expansion and element nesting
-// are bounded, and so are the number of attributes of an element and the length of an attribute value.
+// are bounded, and so are the number of attributes of an element, the namespace declarations in scope and
+// the length of an attribute value.
 // Whitespace-only text nodes are dropped, so a reader sees the same tree whatever the document's indentation.
 // Every refusal, like a missing or malformed file, raises "Unable to load XML document".
 #pragma once
@@ -25,6 +26,8 @@ public:
     static constexpr int kMaxDepth = 256;
     // Per element, namespace declarations included.
     static constexpr int kMaxAttributes = 1000;
+    // Namespace declarations in scope at any element (its own and its ancestors').
+    static constexpr int kMaxNamespaces = 1000;
 
     // An empty document. Raises "TvXmlDocument::TvXmlDocument failed" when none can be made.
     TvXmlDocument();

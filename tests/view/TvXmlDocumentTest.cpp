@@ -319,6 +319,8 @@ TEST_F(TvXmlDocumentTest, HostileDocumentsAreRefused) {
         {"many attributes", "<a" + manyAttributes(200000, " a%d=\"\"") + "/>"},
         {"many namespace declarations", "<a" + manyAttributes(200000, " xmlns:p%d=\"u\"") + "/>"},
         {"many attributes in an entity", attributesInEntity},
+        {"namespace declarations across ancestors", "<a" + manyAttributes(600, " xmlns:a%d=\"u\"") + "><b" +
+                                                        manyAttributes(600, " xmlns:b%d=\"u\"") + "/></a>"},
         {"one attribute too many",
          "<a" + manyAttributes(TvXmlDocument::kMaxAttributes + 1, " a%d=\"\"") + "/>"},
         {"parameter entity expansion", parameterReuse},
