@@ -14,11 +14,11 @@ size_t walk(TvXmlNode& node) {
     size_t seen = node.name().size() + node.value().size() + size_t(node.type());
     TvXmlAttributeList& attributes = node.attributes();
     for (TvXmlNode& attribute : attributes) {
-        seen += attribute.name().size() + attribute.value().size();
         const std::u16string* found = node.attribute(attribute.name());
         if (!found) {
             __builtin_trap(); // every listed attribute must be found by its own name
         }
+        seen += walk(attribute); // an attribute's children are its text
     }
     TvXmlAttributeList& children = node.children();
     for (size_t i = 0; i < children.count(); ++i) {
