@@ -286,11 +286,12 @@ public:
     // The parser's read callback: bytes read, 0 at the end, -1 on failure.
     static int read(void* context, char* buffer, int length) {
         auto* self = static_cast<SourceFile*>(context);
-        // The parser asks for more input while it reads a long start tag, before any callback sees
-        // the tag; its attribute tables show how many attributes the tag has so far. Stopping the input
-        // here keeps a tag with a huge number of attributes from costing quadratic time. (A table holds
-        // five slots per attribute and two per namespace declaration, and grows by doubling.)
-        // Looking up a prefix likewise walks every namespace declaration in scope.
+        // The parser asks for more input while it reads a long start tag, before any callback sees the
+        // tag. It checks each attribute of a tag against all earlier ones, and looks a prefix up through
+        // every namespace declaration in scope, so a huge number of either costs quadratic time. Its
+        // tables show how far they have grown (five slots per attribute, two per declaration, growing by
+        // doubling); stopping the input once they are well past the limits keeps the time bounded. The
+        // exact limits are checked when each element starts.
         if (xmlParserCtxtPtr parser = self->m_parser) {
             if (parser->maxatts > 5 * 2 * TvXmlDocument::kMaxAttributes) {
                 self->m_error = "refused: " + tooManyAttributes();
@@ -497,14 +498,17 @@ void TvXmlDocument::load(const char* path) {
     if (!source.open(tvp::toUtf8(widePath), m_loadError)) {
         throw TavTextException(kLoadFailed);
     }
-    xmlDocPtr doc = parse(source, m_loadError);
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(parse(source, m_loadError), xmlFreeDoc);
     if (!doc) {
         throw TavTextException(kLoadFailed);
     }
-    auto root = std::make_unique<TvXmlNode>(doc, reinterpret_cast<xmlNodePtr>(doc));
+    auto root = std::make_unique<TvXmlNode>(doc.get(), reinterpret_cast<xmlNodePtr>(doc.get()));
+    m_retiredDocuments.reserve(m_retiredDocuments.size() + 1);
+    m_retiredRoots.reserve(m_retiredRoots.size() + 1);
+    // Nothing below can fail, so the document never holds half of a reload.
     m_retiredDocuments.push_back(m_document);
     m_retiredRoots.push_back(std::move(m_root));
-    m_document = doc;
+    m_document = doc.release();
     m_root = std::move(root);
 }
 
