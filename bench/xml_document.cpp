@@ -10,12 +10,13 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
 
 // Frames of panes of panels of widgets, each with its property assignments, and a device with a
-// large feature tree: about 14,000 elements.
+// large feature tree: about 8,700 elements.
 std::string generateDocument() {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document>\n  <DEFAULTS>\n"
                       "    <FONT id=\"$Font$Sizing\" fnt=\"Tahoma,8\"/>\n  </DEFAULTS>\n";
@@ -150,8 +151,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                m_seconds[run.benchmark_name()] = run.cpu_accumulated_time / double(run.iterations);
+            // With repetitions the median stands for the benchmark; without, its single run does.
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !m_fromMedian.count(name)) {
+                m_seconds[name] = run.cpu_accumulated_time / double(run.iterations);
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+                       run.iterations > 0) {
+                m_seconds[name] = run.cpu_accumulated_time / double(run.iterations);
+                m_fromMedian.insert(name);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -173,6 +180,7 @@ public:
 
 private:
     std::map<std::string, double> m_seconds;
+    std::set<std::string> m_fromMedian;
 };
 
 } // namespace
