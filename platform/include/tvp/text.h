@@ -39,9 +39,11 @@ double u16tod(const char16_t* s, const char16_t** end);
 // _wtoi: base-10 conversion, 0 when nothing converts.
 int32_t u16toi(const char16_t* s);
 
-// printf-style formatting into UTF-16. %s and %ls take a UTF-16 argument (const char16_t*), %hs
-// a narrow one; %c takes a UTF-16 code unit. Integer, real and width/precision/flag forms are those of
-// the C library; real numbers use the decimal mark of the current numeric locale.
+// printf-style formatting into UTF-16, with the conventions of the wide printf family of the Windows C
+// runtime: %s, %ls and %ws take a UTF-16 argument (const char16_t*), %hs and %S narrow text in the
+// system code page; %c, %lc and %wc take a UTF-16 code unit, %hc and %C a narrow character. Integer
+// (including %I64d, %I32d, %Id), real and width/precision/flag forms are those of the C library; real
+// numbers use the decimal mark of the current numeric locale. %n is never honoured: it is copied as text.
 std::u16string format(const char16_t* fmt, ...);
 std::u16string vformat(const char16_t* fmt, va_list args);
 // swprintf into a fixed buffer of `count` code units: the length written, or -1 when it does not fit

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <iconv.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -28,22 +29,22 @@ struct KnownPage {
 };
 
 constexpr KnownPage kPages[] = {
-    {437, "CP437"},       {850, "CP850"},       {852, "CP852"},         {866, "CP866"},
-    {874, "CP874"},       {932, "CP932"},       {936, "CP936"},         {949, "CP949"},
-    {950, "CP950"},       {1200, "UTF-16LE"},   {1201, "UTF-16BE"},     {1250, "CP1250"},
-    {1251, "CP1251"},     {1252, "CP1252"},     {1253, "CP1253"},       {1254, "CP1254"},
-    {1255, "CP1255"},     {1256, "CP1256"},     {1257, "CP1257"},       {1258, "CP1258"},
-    {20127, "ASCII"},     {20866, "KOI8-R"},    {21866, "KOI8-U"},      {28591, "ISO-8859-1"},
-    {28592, "ISO-8859-2"}, {28593, "ISO-8859-3"}, {28594, "ISO-8859-4"}, {28595, "ISO-8859-5"},
-    {28596, "ISO-8859-6"}, {28597, "ISO-8859-7"}, {28598, "ISO-8859-8"}, {28599, "ISO-8859-9"},
-    {28605, "ISO-8859-15"}, {51932, "EUC-JP"},  {65001, "UTF-8"},
+    {437, "CP437"},         {850, "CP850"},        {852, "CP852"},        {866, "CP866"},
+    {874, "CP874"},         {932, "CP932"},        {936, "CP936"},        {949, "CP949"},
+    {950, "CP950"},         {1200, "UTF-16LE"},    {1201, "UTF-16BE"},    {1250, "CP1250"},
+    {1251, "CP1251"},       {1252, "CP1252"},      {1253, "CP1253"},      {1254, "CP1254"},
+    {1255, "CP1255"},       {1256, "CP1256"},      {1257, "CP1257"},      {1258, "CP1258"},
+    {20127, "ASCII"},       {20866, "KOI8-R"},     {21866, "KOI8-U"},     {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"}, {28594, "ISO-8859-4"}, {28595, "ISO-8859-5"},
+    {28596, "ISO-8859-6"},  {28597, "ISO-8859-7"}, {28598, "ISO-8859-8"}, {28599, "ISO-8859-9"},
+    {28605, "ISO-8859-15"}, {51932, "EUC-JP"},     {65001, "UTF-8"},
 };
 
 // Result of one conversion: the converted units and whether anything had to be replaced.
 template <class Unit> struct Converted {
     std::basic_string<Unit> text;
-    bool lossy { false };
-    bool ok { true };
+    bool lossy{false};
+    bool ok{true};
 };
 
 Converted<char16_t> decode(UINT codePage, std::string_view in) {
@@ -111,7 +112,8 @@ Converted<char> encode(UINT codePage, std::u16string_view in, const char* defaul
         size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
         r.text.append(buffer.data(), buffer.size() - dstLeft);
         if (rc == size_t(-1) && (errno == EILSEQ || errno == EINVAL)) {
-            r.text += defaultChar ? defaultChar : "?";
+            // The default character is one character, whatever follows it.
+            r.text += defaultChar && *defaultChar ? *defaultChar : '?';
             r.lossy = true;
             // Skip one UTF-16 unit, or a whole surrogate pair.
             size_t skip = 2;
@@ -183,10 +185,16 @@ extern "C" int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    UINT page = tvp::codePageName(codePage) ? codePage : 0;
-    page = page ? page : (codePage <= CP_THREAD_ACP ? tvp::systemCodePage() : 0);
+    UINT page =
+        tvp::codePageName(codePage) ? codePage : (codePage <= CP_THREAD_ACP ? tvp::systemCodePage() : 0);
     if (!page) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // UTF-8 named explicitly takes no flag but MB_ERR_INVALID_CHARS. The system code page is UTF-8 only on
+    // this platform, and code written for a single-byte system code page may pass MB_PRECOMPOSED with it.
+    if (codePage == CP_UTF8 && (flags & ~DWORD(MB_ERR_INVALID_CHARS)) != 0) {
+        SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
     size_t length = srcBytes == -1 ? std::strlen(src) + 1 : size_t(srcBytes);
@@ -219,14 +227,32 @@ extern "C" int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR sr
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    UINT page = tvp::codePageName(codePage) ? codePage : (codePage <= CP_THREAD_ACP ? tvp::systemCodePage() : 0);
+    UINT page =
+        tvp::codePageName(codePage) ? codePage : (codePage <= CP_THREAD_ACP ? tvp::systemCodePage() : 0);
     if (!page) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    if (codePage == CP_UTF8) {
+        // Named explicitly, UTF-8 takes no default character and no flag but WC_ERR_INVALID_CHARS.
+        if (defaultChar || usedDefaultChar) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        if ((flags & ~DWORD(WC_ERR_INVALID_CHARS)) != 0) {
+            SetLastError(ERROR_INVALID_FLAGS);
+            return 0;
+        }
+    } else if (page != CP_UTF8 && (flags & WC_ERR_INVALID_CHARS)) {
+        // The flag is only defined for UTF-8.
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
     size_t length = srcChars == -1 ? tvp::u16len(src) + 1 : size_t(srcChars);
-    // UTF-8 ignores the default character, as documented.
-    auto result = tvp::encode(page, std::u16string_view(src, length), page == CP_UTF8 ? nullptr : defaultChar);
+    // A system code page that is UTF-8 encodes every character; what it cannot take (an unpaired
+    // surrogate) becomes U+FFFD, never the default character.
+    auto result =
+        tvp::encode(page, std::u16string_view(src, length), page == CP_UTF8 ? nullptr : defaultChar);
     if (!result.ok) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -235,15 +261,18 @@ extern "C" int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR sr
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
-    if (result.lossy && usedDefaultChar) {
-        *usedDefaultChar = TRUE;
-    }
     if (dstBytes == 0) {
+        if (result.lossy && usedDefaultChar && page != CP_UTF8) {
+            *usedDefaultChar = TRUE;
+        }
         return int(result.text.size());
     }
     if (result.text.size() > size_t(dstBytes)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
+    }
+    if (result.lossy && usedDefaultChar && page != CP_UTF8) {
+        *usedDefaultChar = TRUE;
     }
     std::memcpy(dst, result.text.data(), result.text.size());
     return int(result.text.size());

@@ -1,6 +1,8 @@
 // UTF-16 string and number functions.
 #include <tvp/text.h>
 
+#include <tvp/codepage.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -47,11 +49,11 @@ int digitValue(char16_t c) {
 
 // Shared scanner of the integer conversions: magnitude saturates at UINT64_MAX.
 struct ScannedInteger {
-    bool negative { false };
-    bool overflow { false };
-    bool any { false };
-    uint64_t magnitude { 0 };
-    const char16_t* end { nullptr };
+    bool negative{false};
+    bool overflow{false};
+    bool any{false};
+    uint64_t magnitude{0};
+    const char16_t* end{nullptr};
 };
 
 ScannedInteger scanInteger(const char16_t* s, int base) {
@@ -68,7 +70,8 @@ ScannedInteger scanInteger(const char16_t* s, int base) {
         r.negative = *p == u'-';
         ++p;
     }
-    if ((base == 0 || base == 16) && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && digitValue(p[2]) < 16) {
+    if ((base == 0 || base == 16) && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') &&
+        digitValue(p[2]) < 16) {
         p += 2;
         base = 16;
     } else if (base == 0) {
@@ -364,17 +367,27 @@ std::u16string vformat(const char16_t* fmt, va_list args) {
             takeNumberOrStar();
         }
         enum class Length { None, Short, Long, LongLong, Size } length = Length::None;
-        bool narrowString = false;
+        // Character and string width as the wide printf family of the Windows C runtime has it: "h"
+        // makes %c and %s narrow, "l" and "w" make them wide, and without either %c and %s are wide
+        // while %C and %S are narrow.
+        enum class TextWidth { Default, Narrow, Wide } width = TextWidth::Default;
         for (;;) {
             if (*q == u'h') {
                 length = Length::Short;
-                narrowString = true;
+                width = TextWidth::Narrow;
                 ++q;
             } else if (*q == u'l') {
                 length = length == Length::Long ? Length::LongLong : Length::Long;
+                width = TextWidth::Wide;
+                ++q;
+            } else if (*q == u'w') {
+                width = TextWidth::Wide;
                 ++q;
             } else if (*q == u'I' && q[1] == u'6' && q[2] == u'4') {
                 length = Length::LongLong;
+                q += 3;
+            } else if (*q == u'I' && q[1] == u'3' && q[2] == u'2') {
+                length = Length::None;
                 q += 3;
             } else if (*q == u'z' || *q == u'I') {
                 length = Length::Size;
@@ -413,7 +426,7 @@ std::u16string vformat(const char16_t* fmt, va_list args) {
         case u'o': {
             unsigned long long v = length == Length::LongLong ? va_arg(args, unsigned long long)
                                    : length == Length::Size   ? (unsigned long long)va_arg(args, uintptr_t)
-                                                              : (unsigned long long)va_arg(args, unsigned int);
+                                                            : (unsigned long long)va_arg(args, unsigned int);
             if (length == Length::Short) {
                 v = (unsigned short)v;
             }
@@ -436,50 +449,59 @@ std::u16string vformat(const char16_t* fmt, va_list args) {
             }
             break;
         }
-        case u'c': {
-            char16_t c = char16_t(va_arg(args, int));
-            out += c;
-            break;
-        }
-        case u'p': {
-            std::snprintf(buf, sizeof buf, "%p", va_arg(args, void*));
-            emitNumber(buf);
-            break;
-        }
+        case u'c':
+        case u'C':
         case u's':
         case u'S': {
-            // Width and precision apply to the text as code units.
+            bool narrow =
+                width == TextWidth::Narrow || (width == TextWidth::Default && (conv == u'C' || conv == u'S'));
             std::u16string text;
-            if (narrowString) {
+            if (conv == u'c' || conv == u'C') {
+                int c = va_arg(args, int);
+                if (narrow) {
+                    char byte = char(c);
+                    text = fromNarrow(std::string_view(&byte, 1));
+                } else {
+                    text = char16_t(c);
+                }
+            } else if (narrow) {
+                // Narrow text is in the system code page.
                 const char* s = va_arg(args, const char*);
-                text = fromUtf8(s ? s : "(null)");
+                text = s ? fromNarrow(s) : u"(null)";
             } else {
                 const char16_t* s = va_arg(args, const char16_t*);
                 text = s ? s : u"(null)";
             }
+            // Width and precision count code units; precision applies to strings only.
             bool left = spec.find('-') != std::string::npos;
-            size_t width = 0;
+            size_t fieldWidth = 0;
             size_t precision = std::u16string::npos;
             size_t dot = spec.find('.');
             std::string widthPart = spec.substr(1, dot == std::string::npos ? std::string::npos : dot - 1);
             for (char c : widthPart) {
                 if (c >= '0' && c <= '9') {
-                    width = width * 10 + size_t(c - '0');
+                    fieldWidth = fieldWidth * 10 + size_t(c - '0');
                 }
             }
-            if (dot != std::string::npos) {
-                precision = size_t(std::atoi(spec.c_str() + dot + 1));
+            if (dot != std::string::npos && (conv == u's' || conv == u'S')) {
+                int given = std::atoi(spec.c_str() + dot + 1);
+                precision = given < 0 ? std::u16string::npos : size_t(given);
             }
             if (precision < text.size()) {
                 text.resize(precision);
             }
-            if (!left && width > text.size()) {
-                out.append(width - text.size(), u' ');
+            if (!left && fieldWidth > text.size()) {
+                out.append(fieldWidth - text.size(), u' ');
             }
             out += text;
-            if (left && width > text.size()) {
-                out.append(width - text.size(), u' ');
+            if (left && fieldWidth > text.size()) {
+                out.append(fieldWidth - text.size(), u' ');
             }
+            break;
+        }
+        case u'p': {
+            std::snprintf(buf, sizeof buf, "%p", va_arg(args, void*));
+            emitNumber(buf);
             break;
         }
         default:
