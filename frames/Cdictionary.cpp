@@ -1,0 +1,201 @@
+#include "frames/Cdictionary.h"
+
+#include <windows.h>
+#include <winuser.h>
+#include <commctrl.h>
+
+namespace {
+
+struct DictionaryEntry {
+    const char16_t* name;
+    uint32_t value;
+};
+
+// Every name maps to the platform constant of the same name.
+const DictionaryEntry kDictionaryTable[] = {
+    { u"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX },
+    { u"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON },
+    { u"BS_AUTO3STATE", BS_AUTO3STATE },
+    { u"BS_BOTTOM", BS_BOTTOM },
+    { u"BS_BITMAP", BS_BITMAP },
+    { u"BS_CENTER", BS_CENTER },
+    { u"BS_CHECKBOX", BS_CHECKBOX },
+    { u"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON },
+    { u"BS_FLAT", BS_FLAT },
+    { u"BS_GROUPBOX", BS_GROUPBOX },
+    { u"BS_LEFT", BS_LEFT },
+    { u"BS_MULTILINE", BS_MULTILINE },
+    { u"BS_OWNERDRAW", BS_OWNERDRAW },
+    { u"BS_PUSHBUTTON", BS_PUSHBUTTON },
+    { u"BS_PUSHLIKE", BS_PUSHLIKE },
+    { u"BS_RADIOBUTTON", BS_RADIOBUTTON },
+    { u"BS_RIGHT", BS_RIGHT },
+    { u"BS_VCENTER", BS_VCENTER },
+    { u"BS_3STATE", BS_3STATE },
+    { u"DS_CENTER", DS_CENTER },
+    { u"DS_CONTEXTHELP", DS_CONTEXTHELP },
+    { u"DS_MODALFRAME", DS_MODALFRAME },
+    { u"DS_SETFONT", DS_SETFONT },
+    { u"DS_3DLOOK", DS_3DLOOK },
+    { u"WS_CAPTION", WS_CAPTION },
+    { u"WS_CHILD", WS_CHILD },
+    { u"WS_BORDER", WS_BORDER },
+    { u"WS_DISABLED", WS_DISABLED },
+    { u"WS_GROUP", WS_GROUP },
+    { u"WS_HSCROLL", WS_HSCROLL },
+    { u"WS_POPUP", WS_POPUP },
+    { u"WS_SYSMENU", WS_SYSMENU },
+    { u"WS_TABSTOP", WS_TABSTOP },
+    { u"WS_VISIBLE", WS_VISIBLE },
+    { u"WS_VSCROLL", WS_VSCROLL },
+    { u"LBS_EXTENDEDSEL", LBS_EXTENDEDSEL },
+    { u"LBS_HASSTRINGS", LBS_HASSTRINGS },
+    { u"LBS_MULTICOLUMN", LBS_MULTICOLUMN },
+    { u"LBS_MULTIPLESEL", LBS_MULTIPLESEL },
+    { u"LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT },
+    { u"LBS_NOREDRAW", LBS_NOREDRAW },
+    { u"LBS_NOTIFY", LBS_NOTIFY },
+    { u"LBS_OWNERDRAWFIXED", LBS_OWNERDRAWFIXED },
+    { u"LBS_OWNERDRAWVARIABLE", LBS_OWNERDRAWVARIABLE },
+    { u"LBS_SORT", LBS_SORT },
+    { u"LBS_STANDARD", LBS_STANDARD },
+    { u"LBS_USETABSTOPS", LBS_USETABSTOPS },
+    { u"LBS_WANTKEYBOARDINPUT", LBS_WANTKEYBOARDINPUT },
+    { u"LBS_DISABLENOSCROLL", LBS_DISABLENOSCROLL },
+    { u"CBS_SIMPLE", CBS_SIMPLE },
+    { u"CBS_DROPDOWN", CBS_DROPDOWN },
+    { u"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST },
+    { u"CBS_OWNERDRAWFIXED", CBS_OWNERDRAWFIXED },
+    { u"CBS_OWNERDRAWVARIABLE", CBS_OWNERDRAWVARIABLE },
+    { u"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL },
+    { u"CBS_OEMCONVERT", CBS_OEMCONVERT },
+    { u"CBS_SORT", CBS_SORT },
+    { u"CBS_HASSTRINGS", CBS_HASSTRINGS },
+    { u"CBS_NOINTEGRALHEIGHT", CBS_NOINTEGRALHEIGHT },
+    { u"CBS_DISABLENOSCROLL", CBS_DISABLENOSCROLL },
+    { u"SS_LEFT", SS_LEFT },
+    { u"SS_CENTER", SS_CENTER },
+    { u"SS_RIGHT", SS_RIGHT },
+    { u"SS_ICON", SS_ICON },
+    { u"SS_BLACKRECT", SS_BLACKRECT },
+    { u"SS_GRAYRECT", SS_GRAYRECT },
+    { u"SS_WHITERECT", SS_WHITERECT },
+    { u"SS_BLACKFRAME", SS_BLACKFRAME },
+    { u"SS_GRAYFRAME", SS_GRAYFRAME },
+    { u"SS_WHITEFRAME", SS_WHITEFRAME },
+    { u"SS_USERITEM", SS_USERITEM },
+    { u"SS_SIMPLE", SS_SIMPLE },
+    { u"SS_LEFTNOWORDWRAP", SS_LEFTNOWORDWRAP },
+    { u"SS_OWNERDRAW", SS_OWNERDRAW },
+    { u"SS_BITMAP", SS_BITMAP },
+    { u"SS_ENHMETAFILE", SS_ENHMETAFILE },
+    { u"SS_ETCHEDHORZ", SS_ETCHEDHORZ },
+    { u"SS_ETCHEDVERT", SS_ETCHEDVERT },
+    { u"SS_ETCHEDFRAME", SS_ETCHEDFRAME },
+    { u"SS_TYPEMASK", SS_TYPEMASK },
+    { u"SS_NOPREFIX", SS_NOPREFIX },
+    { u"SS_NOTIFY", SS_NOTIFY },
+    { u"SS_CENTERIMAGE", SS_CENTERIMAGE },
+    { u"SS_RIGHTJUST", SS_RIGHTJUST },
+    { u"SS_REALSIZEIMAGE", SS_REALSIZEIMAGE },
+    { u"SS_SUNKEN", SS_SUNKEN },
+    { u"SS_ENDELLIPSIS", SS_ENDELLIPSIS },
+    { u"SS_PATHELLIPSIS", SS_PATHELLIPSIS },
+    { u"SS_WORDELLIPSIS", SS_WORDELLIPSIS },
+    { u"SS_ELLIPSISMASK", SS_ELLIPSISMASK },
+    { u"ES_AUTOHSCROLL", ES_AUTOHSCROLL },
+    { u"ES_AUTOVSCROLL", ES_AUTOVSCROLL },
+    { u"ES_CENTER", ES_CENTER },
+    { u"ES_LEFT", ES_LEFT },
+    { u"ES_LOWERCASE", ES_LOWERCASE },
+    { u"ES_MULTILINE", ES_MULTILINE },
+    { u"ES_NOHIDESEL", ES_NOHIDESEL },
+    { u"ES_OEMCONVERT", ES_OEMCONVERT },
+    { u"ES_PASSWORD", ES_PASSWORD },
+    { u"ES_RIGHT", ES_RIGHT },
+    { u"ES_UPPERCASE", ES_UPPERCASE },
+    { u"ES_READONLY", ES_READONLY },
+    { u"ES_WANTRETURN", ES_WANTRETURN },
+    { u"ES_NUMBER", ES_NUMBER },
+    { u"SBS_BOTTOMALIGN", SBS_BOTTOMALIGN },
+    { u"SBS_HORZ", SBS_HORZ },
+    { u"SBS_LEFTALIGN", SBS_LEFTALIGN },
+    { u"SBS_RIGHTALIGN", SBS_RIGHTALIGN },
+    { u"SBS_SIZEBOX", SBS_SIZEBOX },
+    { u"SBS_SIZEBOXBOTTOMRIGHTALIGN", SBS_SIZEBOXBOTTOMRIGHTALIGN },
+    { u"SBS_SIZEBOXTOPLEFTALIGN", SBS_SIZEBOXTOPLEFTALIGN },
+    { u"SBS_TOPALIGN", SBS_TOPALIGN },
+    { u"SBS_VERT", SBS_VERT },
+    { u"TBS_HORZ", TBS_HORZ },
+    { u"TBS_VERT", TBS_VERT },
+    { u"TBS_AUTOTICKS", TBS_AUTOTICKS },
+    { u"TBS_NOTICKS", TBS_NOTICKS },
+    { u"TBS_BOTTOM", TBS_BOTTOM },
+    { u"TBS_TOP", TBS_TOP },
+    { u"TBS_RIGHT", TBS_RIGHT },
+    { u"TBS_LEFT", TBS_LEFT },
+    { u"TBS_BOTH", TBS_BOTH },
+    { u"TBS_ENABLESELRANGE", TBS_ENABLESELRANGE },
+    { u"UDS_HORZ", UDS_HORZ },
+    { u"UDS_WRAP", UDS_WRAP },
+    { u"UDS_ARROWKEYS", UDS_ARROWKEYS },
+    { u"UDS_SETBUDDYINT", UDS_SETBUDDYINT },
+    { u"UDS_NOTHOUSANDS", UDS_NOTHOUSANDS },
+    { u"UDS_AUTOBUDDY", UDS_AUTOBUDDY },
+    { u"UDS_ALIGNRIGHT", UDS_ALIGNRIGHT },
+    { u"UDS_ALIGNLEFT", UDS_ALIGNLEFT },
+    { u"MF_CHECKED", MF_CHECKED },
+    { u"MF_DISABLED", MF_DISABLED },
+    { u"MF_ENABLED", MF_ENABLED },
+    { u"MF_GRAYED", MF_GRAYED },
+    { u"MF_MENUBARBREAK", MF_MENUBARBREAK },
+    { u"MF_MENUBREAK", MF_MENUBREAK },
+    { u"MF_POPUP", MF_POPUP },
+    { u"MF_SEPARATOR", MF_SEPARATOR },
+    { u"MF_UNCHECKED", MF_UNCHECKED },
+    { u"LVS_ALIGNLEFT", LVS_ALIGNLEFT },
+    { u"LVS_ALIGNTOP", LVS_ALIGNTOP },
+    { u"LVS_AUTOARRANGE", LVS_AUTOARRANGE },
+    { u"LVS_EDITLABELS", LVS_EDITLABELS },
+    { u"LVS_ICON", LVS_ICON },
+    { u"LVS_LIST", LVS_LIST },
+    { u"LVS_NOCOLUMNHEADER", LVS_NOCOLUMNHEADER },
+    { u"LVS_NOLABELWRAP", LVS_NOLABELWRAP },
+    { u"LVS_NOSCROLL", LVS_NOSCROLL },
+    { u"LVS_NOSORTHEADER", LVS_NOSORTHEADER },
+    { u"LVS_OWNERDRAWFIXED", LVS_OWNERDRAWFIXED },
+    { u"LVS_REPORT", LVS_REPORT },
+    { u"LVS_SHAREIMAGELISTS", LVS_SHAREIMAGELISTS },
+    { u"LVS_SHOWSELALWAYS", LVS_SHOWSELALWAYS },
+    { u"LVS_SINGLESEL", LVS_SINGLESEL },
+    { u"LVS_SMALLICON", LVS_SMALLICON },
+    { u"LVS_SORTASCENDING", LVS_SORTASCENDING },
+    { u"LVS_SORTDESCENDING", LVS_SORTDESCENDING },
+};
+
+Cdictionary* s_instance = nullptr;
+
+} // namespace
+
+Cdictionary& Cdictionary::instance() {
+    if (!s_instance) {
+        s_instance = new Cdictionary;
+    }
+    return *s_instance;
+}
+
+void Cdictionary::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+Cdictionary::Cdictionary() {
+    for (const auto& entry : kDictionaryTable) {
+        m_entries.emplace(entry.name, entry.value);
+    }
+}
+
+uint32_t Cdictionary::lookup(std::u16string_view name) const {
+    auto it = m_entries.find(name);
+    return it == m_entries.end() ? 0 : it->second;
+}
