@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -235,32 +236,43 @@ TEST_F(ResourceFileTest, CorruptLengthsAreFormatErrors) {
     }
 }
 
-// Cut a file with every kind of section at every length: each cut either reads or fails with a format
-// error, and never reads past what it has.
+// Cut a block with every kind of section at every length: a cut between two sections leaves a shorter
+// valid block; every other cut fails with a format error and never reads past what is left.
 TEST_F(ResourceFileTest, EveryTruncationFailsCleanly) {
-    const std::string payload =
-        section(0, 2, stringEntry("name", "text") + stringEntry("other", "more text")) +
-        section(1, 1, str16("bmp") + bitmapRecord(2, 2, 24, "", std::string(16, 'p'))) +
-        section(2, 1, str16("blob") + u32(1) + u32(2) + u32(4) + "data") +
-        section(3, 1, str16("icon") + u32(4) + "icon") +
-        section(4, 1, str16("list") + u32(1) + u32(2) + bitmapRecord(2, 2, 24, "", std::string(16, 'q'))) +
-        section(5, 1, fontEntry("font", "Arial", 9, 1, 1, 0xFF));
+    const std::string sections[] = {
+        section(0, 2, stringEntry("name", "text") + stringEntry("other", "more text")),
+        section(1, 1, str16("bmp") + bitmapRecord(2, 2, 24, "", std::string(16, 'p'))),
+        section(2, 1, str16("blob") + u32(1) + u32(2) + u32(4) + "data"),
+        section(3, 1, str16("icon") + u32(4) + "icon"),
+        section(4, 1, str16("list") + u32(1) + u32(2) + bitmapRecord(2, 2, 24, "", std::string(16, 'q'))),
+        section(5, 1, fontEntry("font", "Arial", 9, 1, 1, 0xFF)),
+    };
+    std::string payload;
+    std::vector<size_t> boundaries { 0 };
+    for (const auto& s : sections) {
+        payload += s;
+        boundaries.push_back(payload.size());
+    }
+    for (size_t length = 0; length <= payload.size(); ++length) {
+        SCOPED_TRACE(length);
+        // A copy of exactly the cut bytes, so that a read past them is a read past the allocation.
+        const std::vector<uint8_t> cut(payload.begin(), payload.begin() + std::ptrdiff_t(length));
+        const std::string error = errorOf([&] { ResourceFile::parseBlock(1, cut.data(), cut.size()); });
+        const bool atBoundary = std::find(boundaries.begin(), boundaries.end(), length) != boundaries.end();
+        EXPECT_EQ(error, atBoundary ? "" : "Invalid resource format");
+    }
+
+    // Cuts of the file itself, through its head and directory.
     const std::string whole = file(2, block(0x409, payload) + block(0, payload));
-    for (size_t length = 0; length < whole.size(); ++length) {
+    for (size_t length = 0; length < 40; ++length) {
         SCOPED_TRACE(length);
         const std::string path = write(whole.substr(0, length));
-        std::string error = errorOf([&] {
-            ResourceFile f;
-            ASSERT_TRUE(f.open(path));
-            for (int32_t id : f.ids()) {
-                f.read(id);
-            }
-        });
-        EXPECT_EQ(error, "Invalid resource format");
+        EXPECT_EQ(errorOf([&] { ResourceFile().open(path); }), "Invalid resource format");
     }
     ResourceFile f;
     ASSERT_TRUE(f.open(write(whole)));
     EXPECT_EQ(f.read(0)->fonts->at(u"font").color(), COLORREF(0xFF));
+    EXPECT_EQ(f.read(0x409)->blobs->at(u"blob").data.size(), 4u);
 }
 
 } // namespace
