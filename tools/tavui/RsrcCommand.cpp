@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -353,6 +354,10 @@ void packLanguage(ResourceWriter& writer, int32_t id, const ordered_json& langua
     auto path = [&](const std::string& file) { return fs::path(file).is_absolute() ? fs::path(file) : base / file; };
     for (const auto& [kind, table] : language.items()) {
         const std::string tableWhere = where + "." + kind;
+        static const char* const kTables[] = { "strings", "bitmaps", "imageLists", "icons", "fonts", "blobs" };
+        if (std::find(std::begin(kTables), std::end(kTables), kind) == std::end(kTables)) {
+            fail(tableWhere + ": unknown table (strings, bitmaps, imageLists, icons, fonts, blobs)");
+        }
         if (!table.is_object()) {
             fail(tableWhere + " must be an object");
         }
@@ -383,7 +388,7 @@ void packLanguage(ResourceWriter& writer, int32_t id, const ordered_json& langua
                     fail(entryWhere + ": not a font specification (face,size[,styles[,Color(r,g,b)]])");
                 }
                 writer.addFont(id, name, *font);
-            } else if (kind == "blobs") {
+            } else {
                 if (!value.is_object()) {
                     fail(entryWhere + " must be an object with \"first\", \"second\" and \"file\" or \"hex\"");
                 }
@@ -401,8 +406,6 @@ void packLanguage(ResourceWriter& writer, int32_t id, const ordered_json& langua
                     blob.data = parseHex(jsonText(value["hex"], entryWhere + ".hex"), entryWhere);
                 }
                 writer.addBlob(id, name, blob);
-            } else {
-                fail(tableWhere + ": unknown table (strings, bitmaps, imageLists, icons, fonts, blobs)");
             }
         }
     }
