@@ -2,9 +2,12 @@
 
 #include "tavui/host.h"
 
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,39 +136,82 @@ void readSection(BlockCursor& in, std::optional<ResourceTable<T>>& table, uint64
     }
 }
 
-uint64_t fileSizeOf(std::ifstream& in) {
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (!in.good() || end < 0) {
-        throw TavTextException("Repository not good");
+// The repository file while it is open: positioned reads, so that the directory costs one read per
+// block head and a block one read, with nothing buffered in between.
+class OpenFile {
+public:
+    // A file that cannot be opened (or a directory) gives a closed object.
+    explicit OpenFile(const std::string& path) {
+        if (path.empty()) {
+            return;
+        }
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info;
+        if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode))) {
+            // A directory is no more a repository than a missing file is.
+            close();
+            return;
+        }
+        if (m_fd >= 0) {
+            m_statusGood = S_ISREG(info.st_mode) && info.st_size >= 0;
+            m_size = uint64_t(info.st_size);
+        }
     }
-    return uint64_t(end);
-}
+    ~OpenFile() { close(); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
 
-bool openForReading(const std::string& path, std::ifstream& in) {
-    std::error_code ignored;
-    // A directory is no more a repository than a missing file is.
-    if (path.empty() || std::filesystem::is_directory(path, ignored)) {
-        return false;
+    bool isOpen() const { return m_fd >= 0; }
+    uint64_t size() const {
+        if (!m_statusGood) {
+            throw TavTextException("Repository not good");
+        }
+        return m_size;
     }
-    in.open(path, std::ios::binary);
-    return in.is_open();
-}
+    // Reads exactly count bytes at offset; false on a short read or an error.
+    bool readAt(uint64_t offset, void* buffer, size_t count) const {
+        auto* at = static_cast<char*>(buffer);
+        while (count > 0) {
+            const ssize_t got = ::pread(m_fd, at, count, off_t(offset));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return false;
+            }
+            at += got;
+            offset += uint64_t(got);
+            count -= size_t(got);
+        }
+        return true;
+    }
+
+private:
+    void close() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+    int m_fd { -1 };
+    bool m_statusGood { false };
+    uint64_t m_size { 0 };
+};
 
 } // namespace
 
 bool ResourceFile::open(const std::string& path) {
-    std::ifstream in;
-    if (!openForReading(path, in)) {
+    OpenFile in(path);
+    if (!in.isOpen()) {
         return false;
     }
-    const uint64_t fileSize = fileSizeOf(in);
-    char head[kFileHeadSize];
-    if (fileSize < kFileHeadSize || !in.read(head, kFileHeadSize) || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
+    const uint64_t fileSize = in.size();
+    uint8_t head[kFileHeadSize];
+    if (fileSize < kFileHeadSize || !in.readAt(0, head, kFileHeadSize) || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
         invalidFormat();
     }
-    const uint32_t count = u32At(reinterpret_cast<const uint8_t*>(head + 8));
+    const uint32_t count = u32At(head + 8);
     // Every block has at least its head, so a count that the file cannot hold is corrupt.
     if (uint64_t(count) * kBlockHeadSize > fileSize - kFileHeadSize) {
         invalidFormat();
@@ -174,8 +220,7 @@ bool ResourceFile::open(const std::string& path) {
     uint64_t position = kFileHeadSize;
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t blockHead[kBlockHeadSize];
-        if (position + kBlockHeadSize > fileSize || !in.seekg(std::streamoff(position)) ||
-            !in.read(reinterpret_cast<char*>(blockHead), kBlockHeadSize)) {
+        if (position + kBlockHeadSize > fileSize || !in.readAt(position, blockHead, kBlockHeadSize)) {
             invalidFormat();
         }
         DirectoryEntry entry;
@@ -202,18 +247,17 @@ ResourceSet* ResourceFile::read(int32_t languageId) {
     if (found == m_directory.end()) {
         return nullptr;
     }
-    std::ifstream in;
-    if (!openForReading(m_path, in)) {
+    OpenFile in(m_path);
+    if (!in.isOpen()) {
         return nullptr;
     }
     const DirectoryEntry& entry = found->second;
     // The file may have changed since its directory was read: the block must still fit.
-    if (entry.offset + entry.size > fileSizeOf(in)) {
+    if (entry.offset + entry.size > in.size()) {
         invalidFormat();
     }
     std::vector<uint8_t> payload(entry.size);
-    if (!in.seekg(std::streamoff(entry.offset)) ||
-        !in.read(reinterpret_cast<char*>(payload.data()), std::streamsize(payload.size()))) {
+    if (!in.readAt(entry.offset, payload.data(), payload.size())) {
         invalidFormat();
     }
     auto set = parseBlock(languageId, payload.data(), payload.size());

@@ -388,7 +388,7 @@ void packLanguage(ResourceWriter& writer, int32_t id, const ordered_json& langua
                     fail(entryWhere + ": not a font specification (face,size[,styles[,Color(r,g,b)]])");
                 }
                 writer.addFont(id, name, *font);
-            } else {
+            } else { // blobs
                 if (!value.is_object()) {
                     fail(entryWhere + " must be an object with \"first\", \"second\" and \"file\" or \"hex\"");
                 }
