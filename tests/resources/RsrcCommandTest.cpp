@@ -187,4 +187,32 @@ TEST_F(RsrcCommandTest, PackExplainsBadManifests) {
     EXPECT_NE(tavui({ "rsrc", "pack", m_dir.file("m.json") }).status, 0);
 }
 
+// The bundled sample: neutral, English and German blocks with every kind of entry but blobs' files.
+TEST_F(RsrcCommandTest, TheSampleRepositoryPacksAndResolves) {
+    const std::string repository = m_dir.file("sample.rsrc");
+    Outcome pack = tavui({ "rsrc", "pack", TAVUI_SOURCE_DIR "/samples/resources/manifest.json", "-o", repository });
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    Outcome dump = tavui({ "rsrc", "dump", repository, "--json" });
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const json sample = json::parse(dump.out);
+    ASSERT_EQ(sample["languages"].size(), 3u);
+    const json& neutral = sample["languages"][0];
+    EXPECT_EQ(neutral["id"], 0);
+    EXPECT_EQ(neutral["bitmaps"]["logo"], json::parse(R"j({"width": 32, "height": 32, "bitCount": 24})j"));
+    EXPECT_EQ(neutral["imageLists"]["orient"]["count"], 4);
+    EXPECT_EQ(neutral["icons"]["printer"]["length"], 1128);
+    EXPECT_EQ(neutral["fonts"]["Link"]["color"], 0xFF0000);
+
+    const std::pair<std::string, std::string> labels[] = {
+        { "2055", "Druckeinstellungen\n" }, // Swiss German falls back to German
+        { "1033", "Printing Preferences\n" },
+        { "1036", "Document Properties\n" },
+    };
+    for (const auto& [language, title] : labels) {
+        EXPECT_EQ(tavui({ "rsrc", "get", repository, "--lang", language, "!DocTitle" }).out, title);
+    }
+    EXPECT_EQ(tavui({ "rsrc", "get", repository, "--lang", "1031", "!$CTRL" }).out, "Strg\n");
+    EXPECT_EQ(tavui({ "rsrc", "get", repository, "--lang", "1031", "!$ALT" }).out, "Alt\n");
+}
+
 } // namespace
