@@ -32,7 +32,8 @@ const std::string& repositoryPath() {
         for (int l = 0; l < kLanguages; ++l) {
             const int32_t id = l == 0 ? 0 : l == 1 ? kChosen : 0x0400 + 0x20 + l;
             for (int i = l == 0 ? 0 : 1; i < kStrings; i += l == 0 ? 1 : 2) {
-                writer.addString(id, nameOf(i), u"Text of label " + tvp::toU16(i) + u" in language " + tvp::toU16(id));
+                writer.addString(id, nameOf(i),
+                                 u"Text of label " + tvp::toU16(i) + u" in language " + tvp::toU16(id));
             }
         }
         return dir.write("bench.rsrc", writer.bytes());

@@ -16,8 +16,7 @@ const harness::TempDir& directory() {
     return dir;
 }
 
-template <typename Table, typename Lookup>
-void askAll(const std::optional<Table>& table, Lookup lookup) {
+template <typename Table, typename Lookup> void askAll(const std::optional<Table>& table, Lookup lookup) {
     if (!table) {
         return;
     }
@@ -29,7 +28,8 @@ void askAll(const std::optional<Table>& table, Lookup lookup) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = directory().write("fuzz.rsrc", std::string(reinterpret_cast<const char*>(data), size));
+    const std::string path =
+        directory().write("fuzz.rsrc", std::string(reinterpret_cast<const char*>(data), size));
     try {
         ResourceChain chain(path);
         ResourceRepository& repository = chain.repository();

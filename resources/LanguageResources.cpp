@@ -5,8 +5,7 @@
 
 namespace {
 
-template <typename T>
-const T* find(const std::optional<ResourceTable<T>>& table, std::u16string_view name) {
+template <typename T> const T* find(const std::optional<ResourceTable<T>>& table, std::u16string_view name) {
     if (!table) {
         return nullptr;
     }
@@ -55,8 +54,8 @@ HICON LanguageResources::getIcon(std::u16string_view name) {
     }
     const int width = int32_t(u32At(entry->data, 4));
     const int height = int32_t(u32At(entry->data, 8)) / 2;
-    HICON icon = CreateIconFromResourceEx(const_cast<PBYTE>(entry->data.data()), DWORD(entry->data.size()), TRUE,
-                                          kIconFormatVersion, width, height, LR_DEFAULTCOLOR);
+    HICON icon = CreateIconFromResourceEx(const_cast<PBYTE>(entry->data.data()), DWORD(entry->data.size()),
+                                          TRUE, kIconFormatVersion, width, height, LR_DEFAULTCOLOR);
     if (icon) {
         m_icons.emplace(std::u16string(name), icon);
     }

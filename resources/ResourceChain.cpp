@@ -34,7 +34,8 @@ const FontSpecification* ResourceChain::getFont(std::u16string_view name) const 
 }
 
 const ImageListData* ResourceChain::getImageList(std::u16string_view name) const {
-    return firstAnswer<ImageListData>(m_languages, [&](LanguageResources& l) { return l.getImageList(name); });
+    return firstAnswer<ImageListData>(m_languages,
+                                      [&](LanguageResources& l) { return l.getImageList(name); });
 }
 
 const std::u16string* ResourceChain::getString(std::u16string_view name) const {

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr char kMagic[8] = { 'T', 'V', 'K', 'u', 'R', 'S', 'R', 'C' };
-constexpr uint64_t kFileHeadSize = 12;  // magic and block count
-constexpr uint64_t kBlockHeadSize = 8;  // language id and payload size
+constexpr char kMagic[8] = {'T', 'V', 'K', 'u', 'R', 'S', 'R', 'C'};
+constexpr uint64_t kFileHeadSize = 12; // magic and block count
+constexpr uint64_t kBlockHeadSize = 8; // language id and payload size
 constexpr uint32_t kLastSectionType = ResourceFile::kFonts;
 
 [[noreturn]] void invalidFormat() {
@@ -76,7 +76,7 @@ public:
 private:
     const uint8_t* m_data;
     size_t m_size;
-    size_t m_at { 0 };
+    size_t m_at{0};
 };
 
 BITMAPINFOHEADER readInfoHeader(BlockCursor& in) {
@@ -120,7 +120,8 @@ FontSpecification readFont(BlockCursor& in) {
 }
 
 template <typename T, typename ReadEntry>
-void readSection(BlockCursor& in, std::optional<ResourceTable<T>>& table, uint64_t minimumEntry, ReadEntry readEntry) {
+void readSection(BlockCursor& in, std::optional<ResourceTable<T>>& table, uint64_t minimumEntry,
+                 ReadEntry readEntry) {
     const uint32_t count = in.u32();
     if (uint64_t(count) * minimumEntry > in.remaining()) {
         invalidFormat();
@@ -194,9 +195,9 @@ private:
         }
     }
 
-    int m_fd { -1 };
-    bool m_statusGood { false };
-    uint64_t m_size { 0 };
+    int m_fd{-1};
+    bool m_statusGood{false};
+    uint64_t m_size{0};
 };
 
 } // namespace
@@ -208,7 +209,8 @@ bool ResourceFile::open(const std::string& path) {
     }
     const uint64_t fileSize = in.size();
     uint8_t head[kFileHeadSize];
-    if (fileSize < kFileHeadSize || !in.readAt(0, head, kFileHeadSize) || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
+    if (fileSize < kFileHeadSize || !in.readAt(0, head, kFileHeadSize) ||
+        std::memcmp(head, kMagic, sizeof kMagic) != 0) {
         invalidFormat();
     }
     const uint32_t count = u32At(head + 8);
@@ -275,7 +277,8 @@ std::vector<int32_t> ResourceFile::ids() const {
     return list;
 }
 
-std::unique_ptr<ResourceSet> ResourceFile::parseBlock(int32_t languageId, const uint8_t* payload, size_t size) {
+std::unique_ptr<ResourceSet> ResourceFile::parseBlock(int32_t languageId, const uint8_t* payload,
+                                                      size_t size) {
     auto set = std::make_unique<ResourceSet>(languageId);
     BlockCursor in(payload, size);
     while (!in.atEnd()) {
@@ -301,7 +304,7 @@ std::unique_ptr<ResourceSet> ResourceFile::parseBlock(int32_t languageId, const 
             });
             break;
         case kIcons:
-            readSection(in, set->icons, minimum, [](BlockCursor& c) { return IconData { c.bytes(c.u32()) }; });
+            readSection(in, set->icons, minimum, [](BlockCursor& c) { return IconData{c.bytes(c.u32())}; });
             break;
         case kImageLists:
             readSection(in, set->imageLists, minimum, [](BlockCursor& c) {

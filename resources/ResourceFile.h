@@ -13,9 +13,9 @@
 class ResourceFile {
 public:
     struct DirectoryEntry {
-        int32_t languageId { 0 };
-        uint64_t offset { 0 }; // of the block's payload: right after its 8-byte head
-        uint32_t size { 0 };
+        int32_t languageId{0};
+        uint64_t offset{0}; // of the block's payload: right after its 8-byte head
+        uint32_t size{0};
     };
 
     // Section type ids of a language block.

@@ -3,19 +3,22 @@
 namespace {
 
 bool isUncompressedDepth(WORD bitCount) {
-    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
+           bitCount == 32;
 }
 
 } // namespace
 
 std::optional<uint64_t> BitmapData::describedBitsSize() const {
-    const bool bitFields = header.biCompression == BI_BITFIELDS && (header.biBitCount == 16 || header.biBitCount == 32);
-    if (header.biWidth <= 0 || header.biHeight == 0 || header.biPlanes != 1 || !isUncompressedDepth(header.biBitCount) ||
-        (header.biCompression != BI_RGB && !bitFields)) {
+    const bool bitFields =
+        header.biCompression == BI_BITFIELDS && (header.biBitCount == 16 || header.biBitCount == 32);
+    if (header.biWidth <= 0 || header.biHeight == 0 || header.biPlanes != 1 ||
+        !isUncompressedDepth(header.biBitCount) || (header.biCompression != BI_RGB && !bitFields)) {
         return std::nullopt;
     }
     // Negative heights describe top-down images.
-    const uint64_t height = header.biHeight < 0 ? uint64_t(-int64_t(header.biHeight)) : uint64_t(header.biHeight);
+    const uint64_t height =
+        header.biHeight < 0 ? uint64_t(-int64_t(header.biHeight)) : uint64_t(header.biHeight);
     const uint64_t stride = (uint64_t(header.biWidth) * header.biBitCount + 31) / 32 * 4;
     return stride * height;
 }

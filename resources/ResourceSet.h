@@ -16,7 +16,7 @@
 // A device-independent bitmap as the repository stores it: the header, the colour table and the pixel
 // bits in DIB order. An empty colour table or empty bits mean that part is absent.
 struct BitmapData {
-    BITMAPINFOHEADER header {};
+    BITMAPINFOHEADER header{};
     std::vector<uint8_t> colorTable;
     std::vector<uint8_t> bits;
 
@@ -30,8 +30,8 @@ struct BitmapData {
 
 // An opaque data item with two numbers whose meaning belongs to the UI that stores it.
 struct BlobData {
-    uint32_t first { 0 };
-    uint32_t second { 0 };
+    uint32_t first{0};
+    uint32_t second{0};
     std::vector<uint8_t> data;
 };
 
@@ -42,16 +42,15 @@ struct IconData {
 
 // The images of a list, side by side in one strip bitmap, each imageWidth by imageHeight pixels.
 struct ImageListData {
-    uint32_t imageWidth { 0 };
-    uint32_t imageHeight { 0 };
+    uint32_t imageWidth{0};
+    uint32_t imageHeight{0};
     BitmapData strip;
 
     // How many whole images the strip holds; 0 when the image width is 0 or the strip has no width.
     uint32_t imageCount() const;
 };
 
-template <typename T>
-using ResourceTable = std::map<std::u16string, T, std::less<>>;
+template <typename T> using ResourceTable = std::map<std::u16string, T, std::less<>>;
 
 class ResourceSet {
 public:

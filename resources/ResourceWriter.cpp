@@ -24,8 +24,8 @@ void putU16(std::string& out, uint16_t value) {
 
 void putStr16(std::string& out, const std::u16string& text, const char* what) {
     if (text.size() > kMaxText) {
-        throw std::length_error(std::string(what) + " longer than 32767 characters: " +
-                                tvp::toUtf8(text.substr(0, 40)) + "...");
+        throw std::length_error(std::string(what) +
+                                " longer than 32767 characters: " + tvp::toUtf8(text.substr(0, 40)) + "...");
     }
     putU16(out, uint16_t(text.size() * 2));
     for (char16_t c : text) {
@@ -70,7 +70,7 @@ void ResourceWriter::addLanguage(int32_t languageId) {
             return;
         }
     }
-    m_blocks.push_back(Block { languageId, {} });
+    m_blocks.push_back(Block{languageId, {}});
 }
 
 ResourceWriter::Section& ResourceWriter::section(int32_t languageId, uint32_t type) {
@@ -137,7 +137,8 @@ void ResourceWriter::addImageList(int32_t languageId, const std::u16string& name
 }
 
 void ResourceWriter::addFont(int32_t languageId, const std::u16string& name, const FontSpecification& font) {
-    if (font.pointSize() < std::numeric_limits<int16_t>::min() || font.pointSize() > std::numeric_limits<int16_t>::max()) {
+    if (font.pointSize() < std::numeric_limits<int16_t>::min() ||
+        font.pointSize() > std::numeric_limits<int16_t>::max()) {
         throw std::length_error("font size does not fit 16 bits: " + tvp::toUtf8(name));
     }
     std::string entry;

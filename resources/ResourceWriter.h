@@ -28,7 +28,7 @@ public:
 
 private:
     struct Section {
-        uint32_t count { 0 };
+        uint32_t count{0};
         std::string entries;
     };
     struct Block {

@@ -105,7 +105,7 @@ std::optional<FontSpecification> FontSpecification::parseFont(std::u16string_vie
 void FontSpecification::applyStyles(std::u16string_view styles) {
     // Only the first character of each piece between signs counts, so whole words work ("Bold+Italic")
     // and "BI" means bold alone.
-    StringTokenizer pieces{ std::u16string(styles), u"+-", true };
+    StringTokenizer pieces{std::u16string(styles), u"+-", true};
     bool plus = true;
     while (pieces.hasMoreTokens()) {
         const std::u16string& piece = pieces.nextToken();
@@ -163,7 +163,7 @@ std::optional<COLORREF> FontSpecification::parseColor(std::u16string_view text) 
     }
     const std::u16string inside = parts.nextToken();
     // Three numbers separated by commas, read as "%d,%d,%d" would read them; each keeps its low byte.
-    int32_t rgb[3] = { 0, 0, 0 };
+    int32_t rgb[3] = {0, 0, 0};
     size_t at = 0;
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
@@ -200,7 +200,7 @@ void FontSpecification::merge(FontSpecification& base, const FontSpecification& 
 }
 
 LOGFONTW FontSpecification::toPlatformFontRecord() const {
-    LOGFONTW font {};
+    LOGFONTW font{};
     // Tenths of a point; a size too large for the record saturates instead of overflowing.
     font.lfHeight = LONG(std::clamp<int64_t>(int64_t(m_pointSize) * 10, INT32_MIN, INT32_MAX));
     font.lfWeight = hasStyle(kFontBold) ? FW_BOLD : FW_DONTCARE;

@@ -63,8 +63,8 @@ private:
     void applyStyles(std::u16string_view styles);
 
     std::u16string m_face;
-    int32_t m_pointSize { 0 };
-    uint32_t m_styleBits { 0 };
-    uint32_t m_styleMask { 0 };
+    int32_t m_pointSize{0};
+    uint32_t m_styleBits{0};
+    uint32_t m_styleMask{0};
     std::optional<COLORREF> m_color;
 };

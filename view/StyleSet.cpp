@@ -15,11 +15,11 @@ struct WidgetStyleName {
 };
 
 constexpr WidgetStyleName kWidgetStyleNames[] = {
-    { u"TV_BITMAPBOTTOM", kTvBitmapBottom }, { u"TV_BITMAPCENTER", kTvBitmapCenter },
-    { u"TV_BITMAPLEFT", kTvBitmapLeft },     { u"TV_BITMAPRIGHT", kTvBitmapRight },
-    { u"TV_BITMAPTOP", kTvBitmapTop },       { u"TV_BITMAPVCENTER", kTvBitmapVCenter },
-    { u"TV_DESELECTABLE", kTvDeselectable }, { u"TV_STICKY", kTvSticky },
-    { u"TV_REGULATED", kTvRegulated },
+    {u"TV_BITMAPBOTTOM", kTvBitmapBottom}, {u"TV_BITMAPCENTER", kTvBitmapCenter},
+    {u"TV_BITMAPLEFT", kTvBitmapLeft},     {u"TV_BITMAPRIGHT", kTvBitmapRight},
+    {u"TV_BITMAPTOP", kTvBitmapTop},       {u"TV_BITMAPVCENTER", kTvBitmapVCenter},
+    {u"TV_DESELECTABLE", kTvDeselectable}, {u"TV_STICKY", kTvSticky},
+    {u"TV_REGULATED", kTvRegulated},
 };
 
 bool isHexDigit(char16_t c) {

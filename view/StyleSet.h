@@ -19,7 +19,8 @@ constexpr uint32_t kTvRegulated = 256;
 class StyleSet {
 public:
     StyleSet() = default;
-    StyleSet(uint32_t widgetStyle, uint32_t windowStyle) : m_widgetStyle(widgetStyle), m_windowStyle(windowStyle) {}
+    StyleSet(uint32_t widgetStyle, uint32_t windowStyle)
+        : m_widgetStyle(widgetStyle), m_windowStyle(windowStyle) {}
 
     // Reads a style expression: names of the style-name dictionary and hexadecimal numbers go to the
     // window word, "TV_" names to the widget word, and numbers after a bar to the widget word. Unknown
@@ -37,6 +38,6 @@ public:
     bool operator==(const StyleSet&) const = default;
 
 private:
-    uint32_t m_widgetStyle { 0 };
-    uint32_t m_windowStyle { 0 };
+    uint32_t m_widgetStyle{0};
+    uint32_t m_windowStyle{0};
 };

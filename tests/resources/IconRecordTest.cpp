@@ -22,7 +22,8 @@ constexpr DWORD kVersion = 0x00030000;
 // allocation (which the sanitizer build reports).
 HICON make(const std::string& record, BOOL icon = TRUE, int cx = 0, int cy = 0, DWORD version = kVersion) {
     std::vector<BYTE> bytes(record.begin(), record.end());
-    return CreateIconFromResourceEx(bytes.data(), DWORD(bytes.size()), icon, version, cx, cy, LR_DEFAULTCOLOR);
+    return CreateIconFromResourceEx(bytes.data(), DWORD(bytes.size()), icon, version, cx, cy,
+                                    LR_DEFAULTCOLOR);
 }
 
 // A 1-bit icon of 8 x 2 pixels: palette black and red, colour rows 0xF0 (top) and 0x0F (bottom), mask
@@ -72,18 +73,18 @@ TEST(IconRecord, ScalesToADesiredSize) {
 TEST(IconRecord, RefusesShortOrInconsistentRecords) {
     const std::string good = monochromeIcon();
     const std::pair<const char*, std::string> bad[] = {
-        { "empty", "" },
-        { "header cut short", good.substr(0, 39) },
-        { "mask cut short", good.substr(0, good.size() - 1) },
-        { "zero width", infoHeader(0, 4, 1) + good.substr(40) },
-        { "negative width", infoHeader(-8, 4, 1) + good.substr(40) },
-        { "odd doubled height", infoHeader(8, 3, 1) + good.substr(40) },
-        { "top-down height", infoHeader(8, -4, 1) + good.substr(40) },
-        { "unknown depth", infoHeader(8, 4, 3) + good.substr(40) },
-        { "more colours than the depth allows", monochromeIcon(3) },
-        { "huge width", infoHeader(0x7FFFFFFF, 4, 32) + good.substr(40) },
-        { "header size beyond the record", "\xFF\xFF\0\0"s + good.substr(4) },
-        { "header size below 40", "\x0C\0\0\0"s + good.substr(4) },
+        {"empty", ""},
+        {"header cut short", good.substr(0, 39)},
+        {"mask cut short", good.substr(0, good.size() - 1)},
+        {"zero width", infoHeader(0, 4, 1) + good.substr(40)},
+        {"negative width", infoHeader(-8, 4, 1) + good.substr(40)},
+        {"odd doubled height", infoHeader(8, 3, 1) + good.substr(40)},
+        {"top-down height", infoHeader(8, -4, 1) + good.substr(40)},
+        {"unknown depth", infoHeader(8, 4, 3) + good.substr(40)},
+        {"more colours than the depth allows", monochromeIcon(3)},
+        {"huge width", infoHeader(0x7FFFFFFF, 4, 32) + good.substr(40)},
+        {"header size beyond the record", "\xFF\xFF\0\0"s + good.substr(4)},
+        {"header size below 40", "\x0C\0\0\0"s + good.substr(4)},
     };
     for (const auto& [what, record] : bad) {
         SCOPED_TRACE(what);

@@ -16,7 +16,7 @@ inline std::string u32(uint32_t v) {
 }
 
 inline std::string u16(uint16_t v) {
-    return std::string { char(v & 0xFF), char(v >> 8) };
+    return std::string{char(v & 0xFF), char(v >> 8)};
 }
 
 // A str16 of ASCII text.

@@ -31,9 +31,9 @@ protected:
 };
 
 TEST_F(ResourceChainTest, ARegionalVariantFallsBackToTheLowestBlockOfItsPrimaryLanguage) {
-    ResourceRepository repository(write(file(3, block(0x0409, strings({ { "id", "en-US" } })) +
-                                                    block(0x0C07, strings({ { "id", "de-AT" } })) +
-                                                    block(0x0807, strings({ { "id", "de-CH" } })))));
+    ResourceRepository repository(
+        write(file(3, block(0x0409, strings({{"id", "en-US"}})) + block(0x0C07, strings({{"id", "de-AT"}})) +
+                          block(0x0807, strings({{"id", "de-CH"}})))));
     LanguageResources* german = repository.findLanguage(0x0407);
     ASSERT_NE(german, nullptr);
     EXPECT_EQ(german->languageId(), 0x0807);
@@ -45,8 +45,8 @@ TEST_F(ResourceChainTest, ARegionalVariantFallsBackToTheLowestBlockOfItsPrimaryL
 }
 
 TEST_F(ResourceChainTest, FallBackPrefersABlockAlreadyInUse) {
-    ResourceRepository repository(write(file(2, block(0x0407, strings({ { "id", "de-DE" } })) +
-                                                    block(0x0C07, strings({ { "id", "de-AT" } })))));
+    ResourceRepository repository(write(
+        file(2, block(0x0407, strings({{"id", "de-DE"}})) + block(0x0C07, strings({{"id", "de-AT"}})))));
     LanguageResources* austrian = repository.findLanguage(0x0C07);
     ASSERT_NE(austrian, nullptr);
     // 0x0807 is missing: the cache is searched before the directory, so the block in use answers rather
@@ -56,9 +56,10 @@ TEST_F(ResourceChainTest, FallBackPrefersABlockAlreadyInUse) {
 }
 
 TEST_F(ResourceChainTest, LooksUpLanguagesInOrder) {
-    ResourceChain chain(write(file(2, block(0, strings({ { "Title", "neutral" }, { "NeutralOnly", "n" } }) +
-                                                  section(5, 1, fontEntry("Dialog", "Tahoma", 8, 0, 0, 0xFF000000))) +
-                                          block(0x0409, strings({ { "Title", "English" } })))));
+    ResourceChain chain(
+        write(file(2, block(0, strings({{"Title", "neutral"}, {"NeutralOnly", "n"}}) +
+                                   section(5, 1, fontEntry("Dialog", "Tahoma", 8, 0, 0, 0xFF000000))) +
+                          block(0x0409, strings({{"Title", "English"}})))));
     EXPECT_TRUE(chain.languages().empty());
     EXPECT_EQ(chain.getString(u"Title"), nullptr);
     EXPECT_FALSE(chain.addLanguage(0x0407));
@@ -78,7 +79,7 @@ TEST_F(ResourceChainTest, LooksUpLanguagesInOrder) {
 }
 
 TEST_F(ResourceChainTest, ResolvesLabels) {
-    ResourceChain chain(write(file(1, block(0, strings({ { "Ok", "#O&K" }, { "", "empty name" } })))));
+    ResourceChain chain(write(file(1, block(0, strings({{"Ok", "#O&K"}, {"", "empty name"}})))));
     ASSERT_TRUE(chain.addLanguage(0));
     struct Case {
         const char16_t* text;
@@ -87,15 +88,15 @@ TEST_F(ResourceChainTest, ResolvesLabels) {
         bool found;
     };
     const Case cases[] = {
-        { u"!Ok", true, u"#O&K", true }, // resource texts come back unchanged
-        { u"!Missing", true, u"!Missing", false },
-        { u"!", false, u"empty name", true },
-        { u"#File", true, u"&File", true },
-        { u"A#B#C", true, u"A&B#C", true },
-        { u"A#B#C", false, u"A#B#C", true },
-        { u"No mark", true, u"No mark", true },
-        { u"", true, u"", true },
-        { u" !Ok", true, u" !Ok", true },
+        {u"!Ok", true, u"#O&K", true}, // resource texts come back unchanged
+        {u"!Missing", true, u"!Missing", false},
+        {u"!", false, u"empty name", true},
+        {u"#File", true, u"&File", true},
+        {u"A#B#C", true, u"A&B#C", true},
+        {u"A#B#C", false, u"A#B#C", true},
+        {u"No mark", true, u"No mark", true},
+        {u"", true, u"", true},
+        {u" !Ok", true, u" !Ok", true},
     };
     for (const auto& c : cases) {
         std::u16string out = u"previous";
@@ -122,7 +123,7 @@ TEST_F(ResourceChainTest, AnUnreadableRepositoryHasNoLanguages) {
 
 TEST_F(ResourceChainTest, ConstructionAndLanguageRequestsRaiseTheFileErrors) {
     EXPECT_THROW(ResourceChain(write("not a repository")), TavTextException);
-    ResourceChain chain(write(file(2, block(0x0409, section(9, 0, "")) + block(0, strings({ { "a", "b" } })))));
+    ResourceChain chain(write(file(2, block(0x0409, section(9, 0, "")) + block(0, strings({{"a", "b"}})))));
     try {
         chain.addLanguage(0x0409);
         FAIL() << "no error raised";
@@ -136,9 +137,13 @@ TEST_F(ResourceChainTest, ConstructionAndLanguageRequestsRaiseTheFileErrors) {
 // An icon image of 2 x 2 pixels at 24 bits: colour rows (bottom-up, padded to 8 bytes), then the AND
 // mask (bottom-up, one padded 4-byte row each).
 std::string tinyIcon() {
-    std::string colours = "\x00\x00\xFF" "\x00\xFF\x00" "\0\0"s   // bottom row: red, green
-                          "\xFF\x00\x00" "\xFF\xFF\xFF" "\0\0"s;  // top row: blue, white
-    std::string mask = "\x40\0\0\0"s   // bottom row: the right pixel shows through
+    std::string colours = "\x00\x00\xFF"
+                          "\x00\xFF\x00"
+                          "\0\0"s // bottom row: red, green
+                          "\xFF\x00\x00"
+                          "\xFF\xFF\xFF"
+                          "\0\0"s;   // top row: blue, white
+    std::string mask = "\x40\0\0\0"s // bottom row: the right pixel shows through
                        "\x00\0\0\0"s;
     return infoHeader(2, 4, 24) + colours + mask;
 }
@@ -162,8 +167,8 @@ TEST_F(ResourceChainTest, IconsAreMadeOnceAndFailuresAreTriedAgain) {
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->width, 2);
         EXPECT_EQ(image->height, 2);
-        EXPECT_EQ(image->pixels, (std::vector<uint32_t> { 0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00 }));
-        EXPECT_EQ(image->mask, (std::vector<uint8_t> { 0, 0, 0, 1 }));
+        EXPECT_EQ(image->pixels, (std::vector<uint32_t>{0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00}));
+        EXPECT_EQ(image->mask, (std::vector<uint8_t>{0, 0, 0, 1}));
 
         EXPECT_EQ(language->getIcon(u"short"), nullptr);
         EXPECT_EQ(language->getIcon(u"bad"), nullptr);

@@ -39,9 +39,10 @@ protected:
 };
 
 TEST_F(ResourceFileTest, ReadsTheWorkedExample) {
-    const unsigned char example[] = { 0x54, 0x56, 0x4B, 0x75, 0x52, 0x53, 0x52, 0x43, 0x01, 0x00, 0x00, 0x00, 0x09, 0x04,
-                                      0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
-                                      0x04, 0x00, 0x4F, 0x00, 0x4B, 0x00, 0x04, 0x00, 0x4F, 0x00, 0x4B, 0x00 };
+    const unsigned char example[] = {0x54, 0x56, 0x4B, 0x75, 0x52, 0x53, 0x52, 0x43, 0x01, 0x00,
+                                     0x00, 0x00, 0x09, 0x04, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00,
+                                     0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00,
+                                     0x4F, 0x00, 0x4B, 0x00, 0x04, 0x00, 0x4F, 0x00, 0x4B, 0x00};
     ResourceSet* set = readBlock(std::string(reinterpret_cast<const char*>(example), sizeof example), 0x409);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->languageId(), 0x409);
@@ -62,6 +63,9 @@ TEST_F(ResourceFileTest, OpeningMissingWrongAndEmptyFiles) {
     ResourceFile directory;
     EXPECT_FALSE(directory.open(m_dir.path()));
 
+    // A file that opens but has no size to read from, such as a device.
+    EXPECT_EQ(errorOf([&] { ResourceFile().open("/dev/null"); }), "Repository not good");
+
     EXPECT_EQ(errorOf([&] { ResourceFile().open(write("TVKuRSRX" + u32(0))); }), "Invalid resource format");
     EXPECT_EQ(errorOf([&] { ResourceFile().open(write("TVKu")); }), "Invalid resource format");
     EXPECT_EQ(errorOf([&] { ResourceFile().open(write("")); }), "Invalid resource format");
@@ -78,7 +82,7 @@ TEST_F(ResourceFileTest, TheFirstBlockOfALanguageCountsAndLaterBlocksStayReachab
                                                            section(0, 1, stringEntry("b", "more"))) +
                                           block(0x407, section(0, 1, stringEntry("a", "dritte"))));
     ASSERT_TRUE(m_file.open(write(bytes)));
-    EXPECT_EQ(m_file.ids(), (std::vector<int32_t> { 0x407, 0x409 }));
+    EXPECT_EQ(m_file.ids(), (std::vector<int32_t>{0x407, 0x409}));
     EXPECT_EQ(m_file.read(0x409)->strings->at(u"a"), u"first");
     EXPECT_EQ(m_file.read(0x409)->strings->count(u"b"), 0u);
     EXPECT_EQ(m_file.read(0x407)->strings->at(u"a"), u"dritte");
@@ -102,10 +106,10 @@ TEST_F(ResourceFileTest, AnUnknownSectionTypeFailsWhenTheBlockIsFirstRead) {
 
 TEST_F(ResourceFileTest, NamesAndTables) {
     const std::string oddName = u16(3) + std::string("A\0B", 3); // the odd last byte is dropped
-    const std::string payload = section(0, 3, stringEntry("dup", "1") + stringEntry("", "empty name") +
-                                                  oddName + str16("odd")) +
-                                section(5, 1, fontEntry("f", "Arial", 9, 0, 0, 0xFF000000)) +
-                                section(0, 2, stringEntry("dup", "2") + stringEntry("later", "3"));
+    const std::string payload =
+        section(0, 3, stringEntry("dup", "1") + stringEntry("", "empty name") + oddName + str16("odd")) +
+        section(5, 1, fontEntry("f", "Arial", 9, 0, 0, 0xFF000000)) +
+        section(0, 2, stringEntry("dup", "2") + stringEntry("later", "3"));
     ResourceSet* set = readBlock(file(1, block(0, payload)), 0);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->strings->size(), 4u);
@@ -120,15 +124,16 @@ TEST_F(ResourceFileTest, NamesAndTables) {
 TEST_F(ResourceFileTest, ReadsEveryKindOfRecord) {
     // The font entry of the format description: "Link", Arial 9, underline in bits and mask, blue.
     const char font[] = "\x08\x00L\0i\0n\0k\0"
-                             "\x0A\x00"
-                             "A\0r\0i\0a\0l\0"
-                             "\x09\x00\x08\x00\x00\x00\x08\x00\x00\x00\x00\x00\xFF\x00";
+                        "\x0A\x00"
+                        "A\0r\0i\0a\0l\0"
+                        "\x09\x00\x08\x00\x00\x00\x08\x00\x00\x00\x00\x00\xFF\x00";
     const std::string bits(48 * 3 * 16, '\x7F'); // three 16 x 16 images at 24 bits
     const std::string payload =
         section(5, 1, std::string(font, 2 + 8 + 2 + 10 + 14)) +
         section(1, 1, str16("logo") + bitmapRecord(4, 4, 8, std::string(8, '\1'), std::string(16, '\2'))) +
-        section(4, 2, str16("strip") + u32(16) + u32(16) + bitmapRecord(48, 16, 24, "", bits) + str16("zero") +
-                          u32(0) + u32(16) + bitmapRecord(48, 16, 24, "", bits)) +
+        section(4, 2,
+                str16("strip") + u32(16) + u32(16) + bitmapRecord(48, 16, 24, "", bits) + str16("zero") +
+                    u32(0) + u32(16) + bitmapRecord(48, 16, 24, "", bits)) +
         section(2, 1, str16("blob") + u32(7) + u32(8) + u32(3) + "xyz") +
         section(3, 1, str16("icon") + u32(5) + "12345");
     ResourceSet* set = readBlock(file(1, block(0x409, payload)), 0x409);
@@ -163,13 +168,13 @@ TEST_F(ResourceFileTest, ReadsEveryKindOfRecord) {
 }
 
 TEST_F(ResourceFileTest, BlocksAreReadLazilyAndTheFileIsNotHeldOpen) {
-    const std::string path =
-        write(file(2, block(1, section(0, 1, stringEntry("a", "b"))) + block(2, section(0, 1, stringEntry("c", "d")))));
+    const std::string path = write(file(2, block(1, section(0, 1, stringEntry("a", "b"))) +
+                                               block(2, section(0, 1, stringEntry("c", "d")))));
     ASSERT_TRUE(m_file.open(path));
     ASSERT_NE(m_file.read(1), nullptr);
     std::filesystem::remove(path);
-    EXPECT_EQ(m_file.read(2), nullptr);                        // cannot be opened again
-    EXPECT_EQ(m_file.read(1)->strings->at(u"a"), u"b");       // kept from before
+    EXPECT_EQ(m_file.read(2), nullptr);                 // cannot be opened again
+    EXPECT_EQ(m_file.read(1)->strings->at(u"a"), u"b"); // kept from before
 }
 
 TEST_F(ResourceFileTest, ABlockThatNoLongerFitsTheChangedFileIsRefused) {
@@ -190,36 +195,38 @@ struct CorruptCase {
 TEST_F(ResourceFileTest, CorruptLengthsAreFormatErrors) {
     const std::string okEntry = stringEntry("a", "b");
     const CorruptCase cases[] = {
-        { "block count beyond the file", file(0x40000000, ""), "Invalid resource format" },
-        { "block count one too many", file(2, block(1, "")), "Invalid resource format" },
-        { "block size beyond the file", file(1, u32(1) + u32(0xFFFFFFFF)), "Invalid resource format" },
-        { "block head cut short", file(1, u32(1) + u16(0)), "Invalid resource format" },
-        { "section type cut short", file(1, block(1, u16(0))), "Invalid resource format" },
-        { "section count cut short", file(1, block(1, u32(0) + u16(1))), "Invalid resource format" },
-        { "section count beyond the block", file(1, block(1, section(0, 0xFFFFFFFF, okEntry))),
-          "Invalid resource format" },
-        { "section count one too many", file(1, block(1, section(0, 2, okEntry))), "Invalid resource format" },
-        { "name longer than the block", file(1, block(1, section(0, 1, u16(0xFFFF) + std::string(2, 'x')))),
-          "Invalid resource format" },
-        { "text longer than the block", file(1, block(1, section(0, 1, str16("a") + u16(40) + "xx"))),
-          "Invalid resource format" },
-        { "colour table beyond the block",
-          file(1, block(1, section(1, 1, str16("b") + infoHeader(1, 1, 24) + u32(0xFFFFFFF0) + u32(0)))),
-          "Invalid resource format" },
-        { "pixel bits beyond the block",
-          file(1, block(1, section(1, 1, str16("b") + infoHeader(1, 1, 24) + u32(0) + u32(100) + "abcd"))),
-          "Invalid resource format" },
-        { "blob beyond the block", file(1, block(1, section(2, 1, str16("b") + u32(1) + u32(2) + u32(0x7FFFFFFF)))),
-          "Invalid resource format" },
-        { "icon beyond the block", file(1, block(1, section(3, 1, str16("i") + u32(13) + "123456789012"))),
-          "Invalid resource format" },
-        { "image list cut inside its header",
-          file(1, block(1, section(4, 1, str16("l") + u32(16) + u32(16) + std::string(20, '\0')))),
-          "Invalid resource format" },
-        { "font cut inside its numbers",
-          file(1, block(1, section(5, 1, str16("f") + str16("Arial") + u16(9) + u32(0)))), "Invalid resource format" },
-        { "type id after a good section", file(1, block(1, section(0, 1, okEntry) + u32(0x12345678))),
-          "Unknown resource type id" },
+        {"block count beyond the file", file(0x40000000, ""), "Invalid resource format"},
+        {"block count one too many", file(2, block(1, "")), "Invalid resource format"},
+        {"block size beyond the file", file(1, u32(1) + u32(0xFFFFFFFF)), "Invalid resource format"},
+        {"block head cut short", file(1, u32(1) + u16(0)), "Invalid resource format"},
+        {"section type cut short", file(1, block(1, u16(0))), "Invalid resource format"},
+        {"section count cut short", file(1, block(1, u32(0) + u16(1))), "Invalid resource format"},
+        {"section count beyond the block", file(1, block(1, section(0, 0xFFFFFFFF, okEntry))),
+         "Invalid resource format"},
+        {"section count one too many", file(1, block(1, section(0, 2, okEntry))), "Invalid resource format"},
+        {"name longer than the block", file(1, block(1, section(0, 1, u16(0xFFFF) + std::string(2, 'x')))),
+         "Invalid resource format"},
+        {"text longer than the block", file(1, block(1, section(0, 1, str16("a") + u16(40) + "xx"))),
+         "Invalid resource format"},
+        {"colour table beyond the block",
+         file(1, block(1, section(1, 1, str16("b") + infoHeader(1, 1, 24) + u32(0xFFFFFFF0) + u32(0)))),
+         "Invalid resource format"},
+        {"pixel bits beyond the block",
+         file(1, block(1, section(1, 1, str16("b") + infoHeader(1, 1, 24) + u32(0) + u32(100) + "abcd"))),
+         "Invalid resource format"},
+        {"blob beyond the block",
+         file(1, block(1, section(2, 1, str16("b") + u32(1) + u32(2) + u32(0x7FFFFFFF)))),
+         "Invalid resource format"},
+        {"icon beyond the block", file(1, block(1, section(3, 1, str16("i") + u32(13) + "123456789012"))),
+         "Invalid resource format"},
+        {"image list cut inside its header",
+         file(1, block(1, section(4, 1, str16("l") + u32(16) + u32(16) + std::string(20, '\0')))),
+         "Invalid resource format"},
+        {"font cut inside its numbers",
+         file(1, block(1, section(5, 1, str16("f") + str16("Arial") + u16(9) + u32(0)))),
+         "Invalid resource format"},
+        {"type id after a good section", file(1, block(1, section(0, 1, okEntry) + u32(0x12345678))),
+         "Unknown resource type id"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,7 +255,7 @@ TEST_F(ResourceFileTest, EveryTruncationFailsCleanly) {
         section(5, 1, fontEntry("font", "Arial", 9, 1, 1, 0xFF)),
     };
     std::string payload;
-    std::vector<size_t> boundaries { 0 };
+    std::vector<size_t> boundaries{0};
     for (const auto& s : sections) {
         payload += s;
         boundaries.push_back(payload.size());

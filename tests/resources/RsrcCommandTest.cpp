@@ -46,7 +46,7 @@ protected:
         }
         command += " >" + quote(m_dir.file("out")) + " 2>" + quote(m_dir.file("err"));
         const int raw = std::system(command.c_str());
-        return { WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(m_dir.file("out")), slurp(m_dir.file("err")) };
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(m_dir.file("out")), slurp(m_dir.file("err"))};
     }
 
     harness::TempDir m_dir;
@@ -70,18 +70,20 @@ TEST_F(RsrcCommandTest, PackAndDumpRoundTripAManifest) {
         "0": {
           "strings": { "Title": "Title", "Only": "neutral" },
           "bitmaps": { "dots": "art/dots.bmp" },
-          "imageLists": { "orient": { "file": ")j" + samples + R"j(orient.png", "width": 16, "height": 16 } },
-          "icons": { "printer": ")j" + samples + R"j(printer.ico" },
+          "imageLists": { "orient": { "file": ")j" +
+                              samples + R"j(orient.png", "width": 16, "height": 16 } },
+          "icons": { "printer": ")j" +
+                              samples + R"j(printer.ico" },
           "fonts": { "Dialog": "Tahoma,8", "Accent": ",,B" },
           "blobs": { "file": { "first": 1, "second": 4294967295, "file": "data.bin" },
                      "inline": { "first": 0, "second": 7, "hex": "DE AD be ef" } }
         }
       }
     })j");
-    Outcome pack = tavui({ "rsrc", "pack", m_dir.file("m.json"), "-o", m_dir.file("out.rsrc") });
+    Outcome pack = tavui({"rsrc", "pack", m_dir.file("m.json"), "-o", m_dir.file("out.rsrc")});
     ASSERT_EQ(pack.status, 0) << pack.err;
 
-    Outcome dump = tavui({ "rsrc", "dump", m_dir.file("out.rsrc"), "--json" });
+    Outcome dump = tavui({"rsrc", "dump", m_dir.file("out.rsrc"), "--json"});
     ASSERT_EQ(dump.status, 0) << dump.err;
     const json expected = json::parse(R"j({"languages": [
       {"id": 0,
@@ -102,7 +104,7 @@ TEST_F(RsrcCommandTest, PackAndDumpRoundTripAManifest) {
     ]})j");
     EXPECT_EQ(json::parse(dump.out), expected);
 
-    Outcome text = tavui({ "rsrc", "dump", m_dir.file("out.rsrc") });
+    Outcome text = tavui({"rsrc", "dump", m_dir.file("out.rsrc")});
     EXPECT_EQ(text.status, 0);
     EXPECT_NE(text.out.find("language 1031 (0x0407)"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("orient: 4 images of 16x16"), std::string::npos) << text.out;
@@ -115,22 +117,22 @@ TEST_F(RsrcCommandTest, GetResolvesThroughTheChainAsTheEngineDoes) {
       "2055": {"strings": {"Title": "Swiss German"}},
       "3079": {"strings": {"Title": "Austrian German"}}
     }})j");
-    ASSERT_EQ(tavui({ "rsrc", "pack", m_dir.file("m.json"), "-o", m_dir.file("r.rsrc") }).status, 0);
+    ASSERT_EQ(tavui({"rsrc", "pack", m_dir.file("m.json"), "-o", m_dir.file("r.rsrc")}).status, 0);
     const std::string repository = m_dir.file("r.rsrc");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        { { "--lang", "1033", "!Title" }, "English\n" },
-        { { "--lang", "0x0409", "!Title" }, "English\n" },
-        { { "--lang", "3081", "!Title" }, "English\n" },      // en-AU falls back to en-US
-        { { "--lang", "1031", "!Title" }, "Swiss German\n" }, // lowest German block
-        { { "--lang", "1036,3079", "!Title" }, "Austrian German\n" },
-        { { "--lang", "1036", "!Title" }, "neutral\n" },
-        { { "--lang", "1033", "!Only" }, "neutral only\n" },
-        { { "--lang", "1033", "!Nobody" }, "!Nobody\n" },
-        { { "--lang", "1033", "Plain #text #here" }, "Plain &text #here\n" },
-        { { "!Title", "--lang", "1033" }, "English\n" },
+        {{"--lang", "1033", "!Title"}, "English\n"},
+        {{"--lang", "0x0409", "!Title"}, "English\n"},
+        {{"--lang", "3081", "!Title"}, "English\n"},      // en-AU falls back to en-US
+        {{"--lang", "1031", "!Title"}, "Swiss German\n"}, // lowest German block
+        {{"--lang", "1036,3079", "!Title"}, "Austrian German\n"},
+        {{"--lang", "1036", "!Title"}, "neutral\n"},
+        {{"--lang", "1033", "!Only"}, "neutral only\n"},
+        {{"--lang", "1033", "!Nobody"}, "!Nobody\n"},
+        {{"--lang", "1033", "Plain #text #here"}, "Plain &text #here\n"},
+        {{"!Title", "--lang", "1033"}, "English\n"},
     };
     for (const auto& [args, output] : cases) {
-        std::vector<std::string> full { "rsrc", "get", repository };
+        std::vector<std::string> full{"rsrc", "get", repository};
         full.insert(full.end(), args.begin(), args.end());
         Outcome get = tavui(full);
         EXPECT_EQ(get.status, 0) << get.err;
@@ -142,57 +144,60 @@ TEST_F(RsrcCommandTest, DamagedRepositoriesGiveTheEngineErrorText) {
     using namespace repo;
     const std::string good = file(1, block(0x0409, section(0, 1, stringEntry("a", "b"))));
     const std::pair<std::string, std::string> cases[] = {
-        { "TVKuRSRX" + u32(0), "Invalid resource format" },
-        { good.substr(0, good.size() - 1), "Invalid resource format" },
-        { file(0x7FFFFFFF, ""), "Invalid resource format" },
-        { file(1, block(0x0409, section(6, 0, ""))), "Unknown resource type id" },
-        { file(1, block(0x0409, section(0, 0x10000000, stringEntry("a", "b")))), "Invalid resource format" },
+        {"TVKuRSRX" + u32(0), "Invalid resource format"},
+        {good.substr(0, good.size() - 1), "Invalid resource format"},
+        {file(0x7FFFFFFF, ""), "Invalid resource format"},
+        {file(1, block(0x0409, section(6, 0, ""))), "Unknown resource type id"},
+        {file(1, block(0x0409, section(0, 0x10000000, stringEntry("a", "b")))), "Invalid resource format"},
     };
     for (const auto& [bytes, error] : cases) {
         const std::string path = m_dir.write("bad.rsrc", bytes);
-        for (const auto& args : { std::vector<std::string> { "rsrc", "dump", path, "--json" },
-                                  std::vector<std::string> { "rsrc", "get", path, "--lang", "1033", "!a" } }) {
+        for (const auto& args : {std::vector<std::string>{"rsrc", "dump", path, "--json"},
+                                 std::vector<std::string>{"rsrc", "get", path, "--lang", "1033", "!a"}}) {
             Outcome run = tavui(args);
             EXPECT_NE(run.status, 0) << args[1];
             EXPECT_NE(run.err.find(error), std::string::npos) << args[1] << ": " << run.err;
             EXPECT_EQ(run.out, "");
         }
     }
-    Outcome missing = tavui({ "rsrc", "dump", m_dir.file("none.rsrc") });
+    Outcome missing = tavui({"rsrc", "dump", m_dir.file("none.rsrc")});
     EXPECT_NE(missing.status, 0);
 }
 
 TEST_F(RsrcCommandTest, PackExplainsBadManifests) {
     const std::pair<std::string, std::string> cases[] = {
-        { R"j({"languages": {"0": {"fonts": {"F": "Arial"}}}})j", "not a font specification" },
-        { R"j({"languages": {"0": {"bitmaps": {"B": "missing.bmp"}}}})j", "missing.bmp" },
-        { R"j({"languages": {"0": {"sounds": {}}}})j", "unknown table" },
-        { R"j({"languages": {"en": {}}})j", "not a language id" },
-        { R"j({"languages": {"0": {"imageLists": {"L": {"file": "x.png", "width": 0, "height": 16}}}}})j", "x.png" },
-        { R"j({"languages": {"0": {"blobs": {"B": {"first": 1, "second": 2}}}}})j", "either \"file\" or \"hex\"" },
-        { R"j({"languages": {"0": {"blobs": {"B": {"first": -1, "second": 2, "hex": ""}}}}})j", "first" },
-        { R"j({"languages": {"0": {"fonts": {"F": "Arial,40000"}}}})j", "font size" },
-        { R"j({"langs": {}})j", "\"languages\"" },
-        { R"j({"languages": )j", "parse error" },
+        {R"j({"languages": {"0": {"fonts": {"F": "Arial"}}}})j", "not a font specification"},
+        {R"j({"languages": {"0": {"bitmaps": {"B": "missing.bmp"}}}})j", "missing.bmp"},
+        {R"j({"languages": {"0": {"sounds": {}}}})j", "unknown table"},
+        {R"j({"languages": {"en": {}}})j", "not a language id"},
+        {R"j({"languages": {"0": {"imageLists": {"L": {"file": "x.png", "width": 0, "height": 16}}}}})j",
+         "x.png"},
+        {R"j({"languages": {"0": {"blobs": {"B": {"first": 1, "second": 2}}}}})j",
+         "either \"file\" or \"hex\""},
+        {R"j({"languages": {"0": {"blobs": {"B": {"first": -1, "second": 2, "hex": ""}}}}})j", "first"},
+        {R"j({"languages": {"0": {"fonts": {"F": "Arial,40000"}}}})j", "font size"},
+        {R"j({"langs": {}})j", "\"languages\""},
+        {R"j({"languages": )j", "parse error"},
     };
     for (const auto& [manifest, message] : cases) {
         m_dir.write("m.json", manifest);
-        Outcome pack = tavui({ "rsrc", "pack", m_dir.file("m.json"), "-o", m_dir.file("o.rsrc") });
+        Outcome pack = tavui({"rsrc", "pack", m_dir.file("m.json"), "-o", m_dir.file("o.rsrc")});
         EXPECT_NE(pack.status, 0) << manifest;
         EXPECT_NE(pack.err.find(message), std::string::npos) << manifest << ": " << pack.err;
     }
     m_dir.write("not.ico", "not an icon");
     m_dir.write("m.json", R"j({"languages": {"0": {"icons": {"I": "not.ico"}}}})j");
-    EXPECT_NE(tavui({ "rsrc", "pack", m_dir.file("m.json"), "-o", m_dir.file("o.rsrc") }).status, 0);
-    EXPECT_NE(tavui({ "rsrc", "pack", m_dir.file("m.json") }).status, 0);
+    EXPECT_NE(tavui({"rsrc", "pack", m_dir.file("m.json"), "-o", m_dir.file("o.rsrc")}).status, 0);
+    EXPECT_NE(tavui({"rsrc", "pack", m_dir.file("m.json")}).status, 0);
 }
 
 // The bundled sample: neutral, English and German blocks with every kind of entry but blobs' files.
 TEST_F(RsrcCommandTest, TheSampleRepositoryPacksAndResolves) {
     const std::string repository = m_dir.file("sample.rsrc");
-    Outcome pack = tavui({ "rsrc", "pack", TAVUI_SOURCE_DIR "/samples/resources/manifest.json", "-o", repository });
+    Outcome pack =
+        tavui({"rsrc", "pack", TAVUI_SOURCE_DIR "/samples/resources/manifest.json", "-o", repository});
     ASSERT_EQ(pack.status, 0) << pack.err;
-    Outcome dump = tavui({ "rsrc", "dump", repository, "--json" });
+    Outcome dump = tavui({"rsrc", "dump", repository, "--json"});
     ASSERT_EQ(dump.status, 0) << dump.err;
     const json sample = json::parse(dump.out);
     ASSERT_EQ(sample["languages"].size(), 3u);
@@ -204,15 +209,15 @@ TEST_F(RsrcCommandTest, TheSampleRepositoryPacksAndResolves) {
     EXPECT_EQ(neutral["fonts"]["Link"]["color"], 0xFF0000);
 
     const std::pair<std::string, std::string> labels[] = {
-        { "2055", "Druckeinstellungen\n" }, // Swiss German falls back to German
-        { "1033", "Printing Preferences\n" },
-        { "1036", "Document Properties\n" },
+        {"2055", "Druckeinstellungen\n"}, // Swiss German falls back to German
+        {"1033", "Printing Preferences\n"},
+        {"1036", "Document Properties\n"},
     };
     for (const auto& [language, title] : labels) {
-        EXPECT_EQ(tavui({ "rsrc", "get", repository, "--lang", language, "!DocTitle" }).out, title);
+        EXPECT_EQ(tavui({"rsrc", "get", repository, "--lang", language, "!DocTitle"}).out, title);
     }
-    EXPECT_EQ(tavui({ "rsrc", "get", repository, "--lang", "1031", "!$CTRL" }).out, "Strg\n");
-    EXPECT_EQ(tavui({ "rsrc", "get", repository, "--lang", "1031", "!$ALT" }).out, "Alt\n");
+    EXPECT_EQ(tavui({"rsrc", "get", repository, "--lang", "1031", "!$CTRL"}).out, "Strg\n");
+    EXPECT_EQ(tavui({"rsrc", "get", repository, "--lang", "1031", "!$ALT"}).out, "Alt\n");
 }
 
 } // namespace

@@ -23,31 +23,31 @@ std::string narrow(const char16_t* text) {
 
 TEST(FontSpecification, ParsesTheFieldsOfAFontText) {
     const FontCase cases[] = {
-        { u"Tahoma,8", u"Tahoma", 8, 0, 15, std::nullopt },
-        { u"Tahoma,8,B+I", u"Tahoma", 8, kFontBold | kFontItalic, 15, std::nullopt },
+        {u"Tahoma,8", u"Tahoma", 8, 0, 15, std::nullopt},
+        {u"Tahoma,8,B+I", u"Tahoma", 8, kFontBold | kFontItalic, 15, std::nullopt},
         // An empty face makes an empty specification: the size is dropped, the styles stay.
-        { u",8,B", u"", 0, kFontBold, kFontBold, std::nullopt },
+        {u",8,B", u"", 0, kFontBold, kFontBold, std::nullopt},
         // A run of commas is one separator, so "U" is read as the size (0, hence 10).
-        { u"Tahoma,,U", u"Tahoma", 10, 0, 15, std::nullopt },
-        { u"Arial,9,R,Color(255,0,0)", u"Arial", 9, 0, 15, RGB(255, 0, 0) },
-        { u"Arial,9,,Color(0,128)", u"Arial", 9, 0, 15, std::nullopt },
-        { u",0,B,Color(0,0,255)", u"", 0, kFontBold, kFontBold, RGB(0, 0, 255) },
-        { u",,,Color(255,0,0)", u"", 0, 0, 0, RGB(255, 0, 0) },
-        { u"Arial,9,Bold+Italic-Underline", u"Arial", 9, kFontBold | kFontItalic, 15, std::nullopt },
-        { u",9,Bold+Italic-Underline", u"", 0, kFontBold | kFontItalic, 11, std::nullopt },
-        { u",9,BI", u"", 0, kFontBold, kFontBold, std::nullopt },
-        { u",9,B+R", u"", 0, 0, 15, std::nullopt },
-        { u",9,B-R+s", u"", 0, kFontBold | kFontStrikeOut, kFontBold | kFontStrikeOut, std::nullopt },
-        { u",9,x+u", u"", 0, kFontUnderline, kFontUnderline, std::nullopt },
-        { u"  Verdana  , 12", u"Verdana", 12, 0, 15, std::nullopt },
-        { u"Arial,0", u"Arial", 10, 0, 15, std::nullopt },
-        { u"Arial,abc", u"Arial", 10, 0, 15, std::nullopt },
-        { u"Arial,9,B,Color(256,-1,300)", u"Arial", 9, kFontBold, 15, RGB(0, 255, 44) },
-        { u"Arial,9,B,Color( 1, 2, 3)", u"Arial", 9, kFontBold, 15, RGB(1, 2, 3) },
-        { u"Arial,9,B,Color(1 ,2,3)", u"Arial", 9, kFontBold, 15, std::nullopt },
-        { u"Arial,9,B,Colour(1,2,3)", u"Arial", 9, kFontBold, 15, std::nullopt },
-        { u"Arial,9,B,Color", u"Arial", 9, kFontBold, 15, std::nullopt },
-        { u"Arial,9,,", u"Arial", 9, 0, 15, std::nullopt },
+        {u"Tahoma,,U", u"Tahoma", 10, 0, 15, std::nullopt},
+        {u"Arial,9,R,Color(255,0,0)", u"Arial", 9, 0, 15, RGB(255, 0, 0)},
+        {u"Arial,9,,Color(0,128)", u"Arial", 9, 0, 15, std::nullopt},
+        {u",0,B,Color(0,0,255)", u"", 0, kFontBold, kFontBold, RGB(0, 0, 255)},
+        {u",,,Color(255,0,0)", u"", 0, 0, 0, RGB(255, 0, 0)},
+        {u"Arial,9,Bold+Italic-Underline", u"Arial", 9, kFontBold | kFontItalic, 15, std::nullopt},
+        {u",9,Bold+Italic-Underline", u"", 0, kFontBold | kFontItalic, 11, std::nullopt},
+        {u",9,BI", u"", 0, kFontBold, kFontBold, std::nullopt},
+        {u",9,B+R", u"", 0, 0, 15, std::nullopt},
+        {u",9,B-R+s", u"", 0, kFontBold | kFontStrikeOut, kFontBold | kFontStrikeOut, std::nullopt},
+        {u",9,x+u", u"", 0, kFontUnderline, kFontUnderline, std::nullopt},
+        {u"  Verdana  , 12", u"Verdana", 12, 0, 15, std::nullopt},
+        {u"Arial,0", u"Arial", 10, 0, 15, std::nullopt},
+        {u"Arial,abc", u"Arial", 10, 0, 15, std::nullopt},
+        {u"Arial,9,B,Color(256,-1,300)", u"Arial", 9, kFontBold, 15, RGB(0, 255, 44)},
+        {u"Arial,9,B,Color( 1, 2, 3)", u"Arial", 9, kFontBold, 15, RGB(1, 2, 3)},
+        {u"Arial,9,B,Color(1 ,2,3)", u"Arial", 9, kFontBold, 15, std::nullopt},
+        {u"Arial,9,B,Colour(1,2,3)", u"Arial", 9, kFontBold, 15, std::nullopt},
+        {u"Arial,9,B,Color", u"Arial", 9, kFontBold, 15, std::nullopt},
+        {u"Arial,9,,", u"Arial", 9, 0, 15, std::nullopt},
     };
     for (const auto& c : cases) {
         auto spec = FontSpecification::parseFont(c.text);
@@ -61,7 +61,7 @@ TEST(FontSpecification, ParsesTheFieldsOfAFontText) {
 }
 
 TEST(FontSpecification, TextsThatAreNotSpecifications) {
-    for (const char16_t* text : { u"Arial", u"", u"Arial,", u",", u"Tahoma Bold" }) {
+    for (const char16_t* text : {u"Arial", u"", u"Arial,", u",", u"Tahoma Bold"}) {
         EXPECT_FALSE(FontSpecification::parseFont(text).has_value()) << narrow(text);
     }
 }

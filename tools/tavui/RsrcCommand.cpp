@@ -115,9 +115,9 @@ bool isPng(const std::string& bytes) {
 
 // A PNG decoded to 8-bit blue-green-red(-alpha) pixels, top row first.
 struct DecodedPng {
-    uint32_t width { 0 };
-    uint32_t height { 0 };
-    bool alpha { false };
+    uint32_t width{0};
+    uint32_t height{0};
+    bool alpha{false};
     std::vector<uint8_t> pixels; // width * height * (alpha ? 4 : 3)
 };
 
@@ -177,7 +177,8 @@ BitmapData bitmapFromBmp(const std::string& bytes, const std::string& where) {
     }
     const uint32_t pixelOffset = u32At(bytes, 10);
     BITMAPINFOHEADER h = infoHeaderAt(bytes, kFileHead);
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || kFileHead + uint64_t(h.biSize) > pixelOffset || pixelOffset > bytes.size()) {
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || kFileHead + uint64_t(h.biSize) > pixelOffset ||
+        pixelOffset > bytes.size()) {
         fail(where + ": unsupported or damaged BMP header");
     }
     BitmapData bitmap;
@@ -217,7 +218,7 @@ std::vector<uint8_t> iconRecordFromPng(const std::string& bytes, const std::stri
     const DecodedPng png = decodePng(bytes, where);
     const uint32_t channels = png.alpha ? 4 : 3;
     const uint64_t maskStride = (uint64_t(png.width) + 31) / 32 * 4;
-    BITMAPINFOHEADER h {};
+    BITMAPINFOHEADER h{};
     h.biSize = sizeof(BITMAPINFOHEADER);
     h.biWidth = LONG(png.width);
     h.biHeight = LONG(png.height * 2);
@@ -234,7 +235,7 @@ std::vector<uint8_t> iconRecordFromPng(const std::string& bytes, const std::stri
         for (uint32_t x = 0; x < png.width; ++x) {
             const uint8_t* p = source + size_t(x) * channels;
             const uint8_t alpha = png.alpha ? p[3] : 0xFF;
-            record.insert(record.end(), { p[0], p[1], p[2], alpha });
+            record.insert(record.end(), {p[0], p[1], p[2], alpha});
             if (alpha == 0) {
                 maskRow[x / 8] |= uint8_t(0x80 >> (x % 8));
             }
@@ -273,11 +274,12 @@ IconData loadIcon(const fs::path& path) {
     }
     const int width = int32_t(u32At(std::string(icon.data.begin(), icon.data.begin() + 12), 4));
     const int height = int32_t(u32At(std::string(icon.data.begin(), icon.data.begin() + 12), 8)) / 2;
-    HICON made = CreateIconFromResourceEx(icon.data.data(), DWORD(icon.data.size()), TRUE, kIconFormatVersion, width,
-                                          height, LR_DEFAULTCOLOR);
+    HICON made = CreateIconFromResourceEx(icon.data.data(), DWORD(icon.data.size()), TRUE, kIconFormatVersion,
+                                          width, height, LR_DEFAULTCOLOR);
     if (!made) {
-        fail(where + ": the icon image is not one the engine can use (it needs an uncompressed BITMAPINFOHEADER "
-                     "image with its mask)");
+        fail(where +
+             ": the icon image is not one the engine can use (it needs an uncompressed BITMAPINFOHEADER "
+             "image with its mask)");
     }
     DestroyIcon(made);
     return icon;
@@ -351,10 +353,12 @@ void packLanguage(ResourceWriter& writer, int32_t id, const ordered_json& langua
     if (!language.is_object()) {
         fail(where + " must be an object");
     }
-    auto path = [&](const std::string& file) { return fs::path(file).is_absolute() ? fs::path(file) : base / file; };
+    auto path = [&](const std::string& file) {
+        return fs::path(file).is_absolute() ? fs::path(file) : base / file;
+    };
     for (const auto& [kind, table] : language.items()) {
         const std::string tableWhere = where + "." + kind;
-        static const char* const kTables[] = { "strings", "bitmaps", "imageLists", "icons", "fonts", "blobs" };
+        static const char* const kTables[] = {"strings", "bitmaps", "imageLists", "icons", "fonts", "blobs"};
         if (std::find(std::begin(kTables), std::end(kTables), kind) == std::end(kTables)) {
             fail(tableWhere + ": unknown table (strings, bitmaps, imageLists, icons, fonts, blobs)");
         }
@@ -373,7 +377,8 @@ void packLanguage(ResourceWriter& writer, int32_t id, const ordered_json& langua
                     fail(entryWhere + " must be an object with \"file\", \"width\" and \"height\"");
                 }
                 ImageListData list;
-                list.strip = loadBitmap(path(jsonText(member(value, "file", entryWhere), entryWhere + ".file")));
+                list.strip =
+                    loadBitmap(path(jsonText(member(value, "file", entryWhere), entryWhere + ".file")));
                 list.imageWidth = jsonU32(member(value, "width", entryWhere), entryWhere + ".width");
                 list.imageHeight = jsonU32(member(value, "height", entryWhere), entryWhere + ".height");
                 if (list.imageWidth == 0 || list.imageHeight == 0) {
@@ -390,7 +395,8 @@ void packLanguage(ResourceWriter& writer, int32_t id, const ordered_json& langua
                 writer.addFont(id, name, *font);
             } else { // blobs
                 if (!value.is_object()) {
-                    fail(entryWhere + " must be an object with \"first\", \"second\" and \"file\" or \"hex\"");
+                    fail(entryWhere +
+                         " must be an object with \"first\", \"second\" and \"file\" or \"hex\"");
                 }
                 BlobData blob;
                 blob.first = jsonU32(member(value, "first", entryWhere), entryWhere + ".first");
@@ -492,8 +498,9 @@ ordered_json iconJson(const IconData& icon) {
 ordered_json setJson(const ResourceSet& set) {
     ordered_json language;
     language["id"] = set.languageId();
-    ordered_json strings = ordered_json::object(), bitmaps = ordered_json::object(), lists = ordered_json::object(),
-                 icons = ordered_json::object(), fonts = ordered_json::object(), blobs = ordered_json::object();
+    ordered_json strings = ordered_json::object(), bitmaps = ordered_json::object(),
+                 lists = ordered_json::object(), icons = ordered_json::object(),
+                 fonts = ordered_json::object(), blobs = ordered_json::object();
     if (set.strings) {
         for (const auto& [name, text] : *set.strings) {
             strings[tvp::toUtf8(name)] = tvp::toUtf8(text);
@@ -546,28 +553,29 @@ void dumpText(const ResourceFile& file, const std::vector<const ResourceSet*>& s
     std::printf("%s: %zu language block(s)\n", file.path().c_str(), sets.size());
     for (const ResourceSet* set : sets) {
         const auto& entry = file.directory().at(set->languageId());
-        std::printf("\nlanguage %d (%s): payload at %llu, %u bytes\n", set->languageId(), hexId(set->languageId()).c_str(),
-                    (unsigned long long)entry.offset, entry.size);
+        std::printf("\nlanguage %d (%s): payload at %llu, %u bytes\n", set->languageId(),
+                    hexId(set->languageId()).c_str(), (unsigned long long)entry.offset, entry.size);
         if (set->strings) {
             std::printf("  strings (%zu)\n", set->strings->size());
             for (const auto& [name, text] : *set->strings) {
-                std::printf("    %s = %s\n", tvp::toUtf8(name).c_str(), json(tvp::toUtf8(text)).dump().c_str());
+                std::printf("    %s = %s\n", tvp::toUtf8(name).c_str(),
+                            json(tvp::toUtf8(text)).dump().c_str());
             }
         }
         if (set->bitmaps) {
             std::printf("  bitmaps (%zu)\n", set->bitmaps->size());
             for (const auto& [name, b] : *set->bitmaps) {
                 std::printf("    %s: %dx%d, %u bits per pixel, colour table %zu bytes, pixels %zu bytes\n",
-                            tvp::toUtf8(name).c_str(), b.header.biWidth, b.header.biHeight, b.header.biBitCount,
-                            b.colorTable.size(), b.bits.size());
+                            tvp::toUtf8(name).c_str(), b.header.biWidth, b.header.biHeight,
+                            b.header.biBitCount, b.colorTable.size(), b.bits.size());
             }
         }
         if (set->imageLists) {
             std::printf("  image lists (%zu)\n", set->imageLists->size());
             for (const auto& [name, l] : *set->imageLists) {
-                std::printf("    %s: %u images of %ux%u, strip %dx%d, %u bits per pixel\n", tvp::toUtf8(name).c_str(),
-                            l.imageCount(), l.imageWidth, l.imageHeight, l.strip.header.biWidth,
-                            l.strip.header.biHeight, l.strip.header.biBitCount);
+                std::printf("    %s: %u images of %ux%u, strip %dx%d, %u bits per pixel\n",
+                            tvp::toUtf8(name).c_str(), l.imageCount(), l.imageWidth, l.imageHeight,
+                            l.strip.header.biWidth, l.strip.header.biHeight, l.strip.header.biBitCount);
             }
         }
         if (set->icons) {
@@ -586,7 +594,8 @@ void dumpText(const ResourceFile& file, const std::vector<const ResourceSet*>& s
             std::printf("  fonts (%zu)\n", set->fonts->size());
             for (const auto& [name, f] : *set->fonts) {
                 std::printf("    %s: %s, %d pt, style %u, mask %u", tvp::toUtf8(name).c_str(),
-                            json(tvp::toUtf8(f.face())).dump().c_str(), f.pointSize(), f.styleBits(), f.styleMask());
+                            json(tvp::toUtf8(f.face())).dump().c_str(), f.pointSize(), f.styleBits(),
+                            f.styleMask());
                 if (f.color()) {
                     std::printf(", colour 0x%06X", *f.color());
                 }
@@ -596,8 +605,8 @@ void dumpText(const ResourceFile& file, const std::vector<const ResourceSet*>& s
         if (set->blobs) {
             std::printf("  blobs (%zu)\n", set->blobs->size());
             for (const auto& [name, b] : *set->blobs) {
-                std::printf("    %s: first %u, second %u, %zu bytes\n", tvp::toUtf8(name).c_str(), b.first, b.second,
-                            b.data.size());
+                std::printf("    %s: first %u, second %u, %zu bytes\n", tvp::toUtf8(name).c_str(), b.first,
+                            b.second, b.data.size());
             }
         }
     }
@@ -663,7 +672,8 @@ int get(const std::vector<std::string>& args) {
         fail(std::string("usage: tavui ") + kUsage);
     }
     if (!fs::exists(positional[0])) {
-        std::fprintf(stderr, "tavui rsrc get: %s does not exist; no language has any string\n", positional[0].c_str());
+        std::fprintf(stderr, "tavui rsrc get: %s does not exist; no language has any string\n",
+                     positional[0].c_str());
     }
     // As the engine starts: the chosen languages (each one the repository has), then the neutral one.
     ResourceChain chain(positional[0]);
@@ -693,6 +703,6 @@ int run(const std::vector<std::string>& args) {
     fail(std::string("usage: tavui ") + kUsage);
 }
 
-const tavcli::CommandRegistration kRegistration({ "rsrc", kUsage, run });
+const tavcli::CommandRegistration kRegistration({"rsrc", kUsage, run});
 
 } // namespace

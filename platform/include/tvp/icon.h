@@ -10,10 +10,10 @@
 namespace tvp {
 
 struct IconImage {
-    int width { 0 };
-    int height { 0 };
-    bool isIcon { true };
-    POINT hotSpot { 0, 0 }; // cursors only
+    int width{0};
+    int height{0};
+    bool isIcon{true};
+    POINT hotSpot{0, 0}; // cursors only
     // width * height colours, top row first, as 0xAARRGGBB. The alpha byte is the image's own for
     // 32-bit images and 0xFF for the others.
     std::vector<uint32_t> pixels;

@@ -23,7 +23,7 @@ constexpr uintptr_t kHandleBase = 0x1C000;
 struct IconTable {
     std::mutex lock;
     std::unordered_map<uintptr_t, std::unique_ptr<tvp::IconImage>> icons;
-    uintptr_t next { 0 };
+    uintptr_t next{0};
 };
 
 IconTable& table() {
@@ -105,7 +105,7 @@ extern "C" HICON WINAPI CreateIconFromResourceEx(PBYTE presbits, DWORD dwResSize
     }
     const BYTE* p = presbits;
     uint64_t size = dwResSize;
-    POINT hotSpot { 0, 0 };
+    POINT hotSpot{0, 0};
     if (!fIcon) {
         if (size < 4) {
             return fail(ERROR_INVALID_DATA);
@@ -134,7 +134,8 @@ extern "C" HICON WINAPI CreateIconFromResourceEx(PBYTE presbits, DWORD dwResSize
         doubledHeight / 2 > kMaxIconSide || planes != 1 || compression != BI_RGB) {
         return fail(ERROR_INVALID_DATA);
     }
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
+        bitCount != 32) {
         return fail(ERROR_INVALID_DATA);
     }
     const int height = doubledHeight / 2;
@@ -149,7 +150,8 @@ extern "C" HICON WINAPI CreateIconFromResourceEx(PBYTE presbits, DWORD dwResSize
     }
     const uint64_t colourStride = (uint64_t(width) * bitCount + 31) / 32 * 4;
     const uint64_t maskStride = (uint64_t(width) + 31) / 32 * 4;
-    const uint64_t needed = headerSize + colourCount * 4 + colourStride * uint64_t(height) + maskStride * uint64_t(height);
+    const uint64_t needed =
+        headerSize + colourCount * 4 + colourStride * uint64_t(height) + maskStride * uint64_t(height);
     if (needed > size) {
         return fail(ERROR_INVALID_DATA);
     }
