@@ -37,8 +37,10 @@ bool makeTemporaryFile() {
     }
     char16_t name[MAX_PATH] = {};
     if (!GetTempFileNameW(directory, u"TVT", 0, name)) {
-        // The drive root's "TEMP" directory is the fall-back.
-        std::u16string fallback = std::u16string(directory, length < 3 ? length : 3) + u"TEMP";
+        // The drive root's "TEMP" directory is the fall-back: the first three characters of a drive path
+        // (C:\), the root "/" of a host path.
+        bool drivePath = length >= 3 && directory[1] == u':';
+        std::u16string fallback = std::u16string(directory, drivePath ? 3 : (length && directory[0] == u'/' ? 1 : 0)) + u"TEMP";
         CreateDirectoryW(fallback.c_str(), nullptr);
         fallback += u"\\";
         if (!GetTempFileNameW(fallback.c_str(), u"TVT", 0, name)) {
