@@ -82,7 +82,7 @@ protected:
     }
     harness::TempDir m_dir;
     std::string m_previous;
-    bool m_hadPrevious { false };
+    bool m_hadPrevious{false};
 };
 
 TEST_F(TypeLibraryFile, TwoUsersShareOneFileDeletedWithTheLast) {
