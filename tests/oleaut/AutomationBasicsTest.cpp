@@ -222,3 +222,21 @@ TEST(DispGetParam, NamedArgumentWithThePositionWins) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Variant, CopyKeepsAnOddByteLength) {
+    VARIANT a;
+    VariantInit(&a);
+    a.vt = VT_BSTR;
+    a.bstrVal = SysAllocStringByteLen("abc", 3);
+    VARIANT b;
+    VariantInit(&b);
+    ASSERT_EQ(VariantCopy(&b, &a), S_OK);
+    EXPECT_EQ(SysStringByteLen(b.bstrVal), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.bstrVal)), "abc");
+    VariantClear(&a);
+    VariantClear(&b);
+}
+
+} // namespace
