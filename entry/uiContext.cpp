@@ -1,5 +1,7 @@
 #include "entry/uiContext.h"
 
+#include "entry/TypeLibraryFile.h"
+
 #include <exception>
 
 #include <objbase.h>
@@ -10,7 +12,9 @@
 #include "features/FeatureFactory.h"
 #include "features/Ref.h"
 
-uiContext::uiContext() {}
+uiContext::uiContext() {
+    acquireTypeLibrary();
+}
 
 uiContext::~uiContext() {
     releaseRoot();
@@ -18,6 +22,7 @@ uiContext::~uiContext() {
         m_engineRunning = false;
         CoUninitialize();
     }
+    releaseTypeLibrary();
 }
 
 int32_t uiContext::retain() {

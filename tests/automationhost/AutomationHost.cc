@@ -5,6 +5,9 @@
 #include <objbase.h>
 #include <oleauto.h>
 #include <olectl.h>
+#include <tavui/host.h>
+
+#include <dirent.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,11 +17,6 @@
 #include <unistd.h>
 #include <vector>
 
-// The type-library file's process-wide acquisition and release, which every engine context performs
-// at construction and tear-down.
-void acquireTypeLibrary();
-void releaseTypeLibrary();
-const std::u16string& typeLibraryPath();
 
 namespace {
 
@@ -474,11 +472,22 @@ void checkRegistration() {
           "gone after unregistering");
 }
 
-bool fileExists(const std::u16string& path) {
-    struct stat info {};
-    return stat(narrow(path).c_str(), &info) == 0;
+// The files in a directory, by full path.
+std::vector<std::string> filesIn(const std::string& directory) {
+    std::vector<std::string> files;
+    if (DIR* dir = opendir(directory.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                files.push_back(directory + "/" + name);
+            }
+        }
+        closedir(dir);
+    }
+    return files;
 }
 
+// Every engine context holds the type library as one temporary file shared by the whole process.
 void checkSharedFile() {
     g_where = "type-library file";
     char directory[] = "/tmp/automationhostXXXXXX";
@@ -487,21 +496,30 @@ void checkSharedFile() {
         return;
     }
     setenv("TMPDIR", directory, 1);
-    acquireTypeLibrary(); // the first context
-    std::u16string path = typeLibraryPath();
-    acquireTypeLibrary(); // the second context
-    check(typeLibraryPath() == path, "both contexts use one file");
-    check(narrow(path).rfind(std::string(directory) + "/", 0) == 0 && fileExists(path),
-          "the file is in the temporary directory");
-    ITypeLib* library = nullptr;
-    check(LoadTypeLib(path.c_str(), &library) == S_OK, "the file is the type library");
-    if (library) {
-        library->Release();
+    iContext* first = getDevIC();
+    iContext* second = getDevIC();
+    check(first && second, "two contexts");
+    std::vector<std::string> files = filesIn(directory);
+    check(files.size() == 1, "both contexts use one file in the temporary directory");
+    if (files.size() == 1) {
+        std::u16string path;
+        for (char c : files[0]) {
+            path += char16_t(static_cast<unsigned char>(c));
+        }
+        ITypeLib* library = nullptr;
+        check(LoadTypeLib(path.c_str(), &library) == S_OK, "the file is the type library");
+        if (library) {
+            library->Release();
+        }
     }
-    releaseTypeLibrary();
-    check(fileExists(path), "kept while the second context lives");
-    releaseTypeLibrary();
-    check(!fileExists(path), "deleted with the second context");
+    if (first) {
+        first->release();
+    }
+    check(filesIn(directory).size() == files.size(), "kept while the second context lives");
+    if (second) {
+        second->release();
+    }
+    check(filesIn(directory).empty(), "deleted with the second context");
     rmdir(directory);
 }
 
