@@ -6,3 +6,9 @@
 #include <winerror.h>
 #include <winbase.h>
 #include <winnls.h>
+#include <minwinbase.h>
+#include <handleapi.h>
+#include <fileapi.h>
+#include <libloaderapi.h>
+#include <winreg.h>
+#include <ole2.h>

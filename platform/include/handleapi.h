@@ -1,0 +1,11 @@
+// Kernel handles.
+#pragma once
+
+#include <windef.h>
+
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+
+extern "C" {
+// Closes a handle the file functions issued. FALSE with ERROR_INVALID_HANDLE for anything else.
+BOOL WINAPI CloseHandle(HANDLE hObject);
+}
