@@ -22,6 +22,12 @@ const ScriptBlock& ScriptBlocks::add(ULONG_PTR cookie, ULONG startLine, std::u16
             block.lineStarts.push_back(i + 1);
         }
     }
+    // Text that ends with a line break has no line after it: an error found at the end of the text
+    // (an unfinished statement) belongs to the last line that holds code, not to whatever follows
+    // the block in the host's file.
+    if (block.lineStarts.size() > 1 && block.lineStarts.back() == t.size()) {
+        block.lineStarts.pop_back();
+    }
     return block;
 }
 

@@ -39,7 +39,7 @@ public:
     // The position of line `lineInBlock` (counted from 1, as Duktape counts) of a block. The line
     // reported is startLine + lineInBlock - 1: hosts pass the number of the block's first line in
     // their file and so get back the line of their file. Lines past the end of the block (an error at
-    // the end of the text) are clamped to its last line. Duktape keeps no column information, so the
+    // the end of the text) are clamped to its last line; a line break that ends the text starts no line. Duktape keeps no column information, so the
     // character position is the zero-based column of the line's first character that is not blank:
     // it points at the start of the code on that line, and a host that shows it never points into
     // leading indentation. A blank line gives 0.
