@@ -130,6 +130,7 @@ HostObject* HostObject::fromValue(duk_context* ctx, duk_idx_t index) {
 }
 
 HostObject* HostObject::require(duk_context* ctx, duk_idx_t targetIndex) {
+    ScriptRuntime::of(ctx).checkRunning();
     HostObject* host = fromTarget(ctx, targetIndex);
     if (!host || !host->m_dispatch) {
         ScriptRuntime::of(ctx).throwError(E_UNEXPECTED, hostFailureText(E_UNEXPECTED));
@@ -231,6 +232,7 @@ HRESULT HostObject::invokeRaw(DISPID id, WORD flags, DISPPARAMS* params, VARIANT
 }
 
 void HostObject::invoke(ScriptRuntime& rt, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) {
+    rt.checkRunning();
     EXCEPINFO info {};
     // Keep this object alive through the call: a handler the call runs may drop the last script
     // reference and a collection may finalize it.

@@ -297,6 +297,12 @@ void ScriptRuntime::throwError(HRESULT number, const char16_t* description) {
     duk_throw(ctx);
 }
 
+void ScriptRuntime::checkRunning() {
+    if (m_refusing || m_heap.stopRequested()) {
+        throwError(errnum::kStopped, u"Script execution was stopped");
+    }
+}
+
 void ScriptRuntime::pushDispatch(IDispatch* dispatch) {
     HostObject::push(*this, dispatch);
 }

@@ -59,6 +59,9 @@ public:
     int depth() const { return m_depth; }
     // After this every new call into script answers E_UNEXPECTED (the engine is closing).
     void refuseEntries() { m_refusing = true; }
+    // Throws the "stopped" error when the running script has been stopped (closed engine, host
+    // interrupt): host objects are not called any more once that has happened.
+    void checkRunning();
 
     // Runs `body` as one entry into script, inside a protected call. An error that leaves it is
     // reported to the site exactly once: an error that a nested entry has reported already passes
