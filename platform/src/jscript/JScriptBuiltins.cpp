@@ -8,6 +8,7 @@
 
 #include <oleauto.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ namespace tvp::js {
 namespace {
 
 constexpr const char* kEnumeratorState = "\xFF" "tvEnum";
+// How far errThrow looks up the call stack for the script frame that threw.
+constexpr duk_int_t kMaxThrowFrames = 8;
 
 struct EnumeratorState {
     ComPtr<IEnumVARIANT> items;
@@ -84,6 +87,11 @@ struct EngineError {
 };
 
 EngineError classify(const std::string& name, const std::string& message) {
+    // Duktape raises a plain Error when an allocation fails, and the preallocated "double error"
+    // when even the error object could not be made.
+    if (message == "alloc failed" || message == "error in error handling") {
+        return { errnum::kOutOfMemory, "Out of memory" };
+    }
     if (name == "ReferenceError") {
         if (startsWith(message, "identifier ") && contains(message, " undefined")) {
             return { errnum::kUndefined, "'" + quotedName(message) + "' is undefined" };
@@ -109,9 +117,6 @@ EngineError classify(const std::string& name, const std::string& message) {
         return { errnum::kObjectExpected, message };
     }
     if (name == "RangeError") {
-        if (message == "alloc failed") {
-            return { errnum::kOutOfMemory, "Out of memory" };
-        }
         if (contains(message, "callstack limit") || contains(message, "stack depth limit") ||
             contains(message, "recursion limit")) {
             return { errnum::kOutOfStack, "Out of stack space" };
@@ -131,6 +136,12 @@ EngineError classify(const std::string& name, const std::string& message) {
 }
 
 } // namespace
+
+HRESULT JScriptBuiltins::engineErrorNumber(const std::string& name, std::string* message) {
+    EngineError error = classify(name, *message);
+    *message = std::move(error.message);
+    return error.number;
+}
 
 void JScriptBuiltins::install(duk_context* ctx) {
     // Duktape.errCreate / errThrow.
@@ -193,18 +204,24 @@ duk_ret_t JScriptBuiltins::errThrow(duk_context* ctx) {
     // Error objects carry their position; for any other thrown value remember where the throw was,
     // so that "Exception thrown and not caught" can still name its line. Entry -1 is this function,
     // -2 the code that threw.
-    if (!duk_is_object(ctx, 0)) {
-        duk_inspect_callstack_entry(ctx, -2);
-        if (duk_is_object(ctx, -1)) {
-            duk_get_prop_string(ctx, -1, "lineNumber");
-            const long line = static_cast<long>(duk_get_number_default(ctx, -1, 0));
-            duk_get_prop_string(ctx, -2, "function");
-            duk_get_prop_string(ctx, -1, "fileName");
-            const char* file = duk_get_string(ctx, -1);
-            ScriptRuntime::of(ctx).noteThrowPosition(file ? file : "", line);
+    // Errors raised inside the engine itself (an allocation that failed) name Duktape's own source
+    // instead; for those too the nearest script frame is the position to report.
+    for (duk_int_t level = -2; level >= -kMaxThrowFrames; --level) {
+        duk_inspect_callstack_entry(ctx, level);
+        if (!duk_is_object(ctx, -1)) {
+            break;
         }
-        duk_set_top(ctx, 1);
+        duk_get_prop_string(ctx, -1, "function");
+        duk_get_prop_string(ctx, -1, "fileName");
+        const char* file = duk_get_string(ctx, -1);
+        if (file && std::strncmp(file, "block#", 6) == 0) {
+            duk_get_prop_string(ctx, -3, "lineNumber");
+            ScriptRuntime::of(ctx).noteThrowPosition(file, static_cast<long>(duk_get_number_default(ctx, -1, 0)));
+            break;
+        }
+        duk_pop_3(ctx);
     }
+    duk_set_top(ctx, 1);
     return 1;
 }
 

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <duktape/duktape.h>
+#include <winerror.h>
+
+#include <string>
 
 namespace tvp::js {
 
@@ -20,6 +23,9 @@ namespace tvp::js {
 class JScriptBuiltins {
 public:
     static void install(duk_context* ctx);
+    // The number and wording of an error the engine raised (by its name and Duktape's message); for
+    // errors that reached the host without passing errCreate (one raised while memory ran out).
+    static HRESULT engineErrorNumber(const std::string& name, std::string* message);
 
 private:
     static duk_ret_t errCreate(duk_context* ctx);

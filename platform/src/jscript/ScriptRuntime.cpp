@@ -8,6 +8,7 @@
 #include "VariantBridge.h"
 
 #include <oleauto.h>
+#include <tvp/text.h>
 
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,9 @@ namespace tvp::js {
 namespace {
 
 constexpr const char* kHandlerKey = "handler";
+// Calls into script nested through host objects; real scripts nest a handful (an event raised by a
+// host method that a handler calls).
+constexpr int kMaxEntryDepth = 200;
 
 struct ProtectedBody {
     const std::function<void(duk_context*)>* body;
@@ -101,6 +105,45 @@ HRESULT ScriptRuntime::enter(const std::function<void(duk_context*)>& body, EXCE
     if (!ctx || m_heap.polling() || m_refusing) {
         return E_UNEXPECTED;
     }
+    if (m_depth >= kMaxEntryDepth) {
+        // Script -> host -> script ... nested this deep is runaway recursion through host objects.
+        // Refusing here, with most of the stack still free, lets every level below unwind and
+        // report cleanly; Duktape's own limits would only trip when too little is left to do so.
+        ScriptErrorInfo info;
+        info.description = u"Out of stack space";
+        info.number = errnum::kOutOfStack;
+        // The script frame that made the host call that led here.
+        std::string file;
+        long line = 0;
+        protect([&](duk_context* c) {
+            for (duk_int_t level = -1; level >= -8; --level) {
+                duk_inspect_callstack_entry(c, level);
+                if (!duk_is_object(c, -1)) {
+                    return;
+                }
+                duk_get_prop_string(c, -1, "function");
+                duk_get_prop_string(c, -1, "fileName");
+                if (duk_is_string(c, -1) && m_blocks.find(duk_get_string(c, -1))) {
+                    file = duk_get_string(c, -1);
+                    duk_get_prop_string(c, -3, "lineNumber");
+                    line = static_cast<long>(duk_get_number_default(c, -1, 0));
+                    return;
+                }
+                duk_pop_3(c);
+            }
+        });
+        if (const ScriptBlock* block = m_blocks.find(file); block && line > 0) {
+            info.position = m_blocks.position(*block, line);
+        }
+        if (m_hooks.reportError && m_hooks.reportError(info) == S_OK) {
+            return SCRIPT_E_REPORTED;
+        }
+        if (excepInfo) {
+            ScriptError::fillExcepInfo(info, excepInfo);
+            return DISP_E_EXCEPTION;
+        }
+        return info.number;
+    }
     ++m_depth;
     if (m_hooks.enterScript) {
         m_hooks.enterScript();
@@ -171,8 +214,6 @@ ScriptErrorInfo ScriptRuntime::describeError(duk_idx_t index, bool* alreadyRepor
         if (!duk_is_object(c, index)) {
             info.description = u"Exception thrown and not caught";
             info.number = errnum::kUncaught;
-            fileName = m_lastThrowFile;
-            line = m_lastThrowLine;
             return;
         }
         duk_get_prop_string(c, index, hidden::kReported);
@@ -181,14 +222,16 @@ ScriptErrorInfo ScriptRuntime::describeError(duk_idx_t index, bool* alreadyRepor
         if (!duk_is_error(c, index)) {
             info.description = u"Exception thrown and not caught";
             info.number = errnum::kUncaught;
-            fileName = m_lastThrowFile;
-            line = m_lastThrowLine;
             return;
         }
-        duk_get_prop_string(c, index, "number");
-        const HRESULT number = duk_is_number(c, -1) ? numberToHresult(duk_get_number(c, -1)) : 0;
+        duk_get_prop_string(c, index, "name");
+        const std::string name = duk_is_string(c, -1) ? duk_get_string(c, -1) : "";
         duk_pop(c);
-        info.number = FAILED(number) ? number : errnum::kUncaught;
+        info.compilation = name == "SyntaxError";
+        duk_get_prop_string(c, index, "number");
+        const bool hasNumber = duk_is_number(c, -1);
+        HRESULT number = hasNumber ? numberToHresult(duk_get_number(c, -1)) : 0;
+        duk_pop(c);
         duk_get_prop_string(c, index, "description");
         if (!duk_is_string(c, -1)) {
             duk_pop(c);
@@ -196,9 +239,12 @@ ScriptErrorInfo ScriptRuntime::describeError(duk_idx_t index, bool* alreadyRepor
         }
         info.description = duk_is_undefined(c, -1) ? std::u16string() : toString(c, -1);
         duk_pop(c);
-        duk_get_prop_string(c, index, "name");
-        info.compilation = duk_is_string(c, -1) && std::strcmp(duk_get_string(c, -1), "SyntaxError") == 0;
-        duk_pop(c);
+        if (!hasNumber) {
+            std::string message = tvp::toUtf8(info.description);
+            number = JScriptBuiltins::engineErrorNumber(name, &message);
+            info.description = tvp::fromUtf8(message);
+        }
+        info.number = FAILED(number) ? number : errnum::kUncaught;
         duk_get_prop_string(c, index, "fileName");
         if (duk_is_string(c, -1)) {
             fileName = duk_get_string(c, -1);
@@ -211,7 +257,14 @@ ScriptErrorInfo ScriptRuntime::describeError(duk_idx_t index, bool* alreadyRepor
     if (info.description.empty()) {
         info.description = hostFailureText(info.number);
     }
-    if (const ScriptBlock* block = m_blocks.find(fileName); block && line > 0) {
+    const ScriptBlock* block = m_blocks.find(fileName);
+    if (!block || line <= 0) {
+        // An error that names no script position (raised inside the engine) takes the position of
+        // the script frame that was running when it was thrown.
+        block = m_blocks.find(m_lastThrowFile);
+        line = m_lastThrowLine;
+    }
+    if (block && line > 0) {
         info.position = m_blocks.position(*block, line);
     }
     return info;
