@@ -97,4 +97,10 @@ HostModel::HostModel(ScriptFixture& f) {
     EXPECT_EQ(f.addItem(u"P", static_cast<IDispatch*>(plain.get())), S_OK);
 }
 
+HostModel::~HostModel() {
+    for (TestObject* o : { view.get(), controls.get(), w1.get(), w2.get() }) {
+        o->retire();
+    }
+}
+
 } // namespace jstest

@@ -9,6 +9,7 @@ namespace jstest {
 
 struct HostModel {
     explicit HostModel(ScriptFixture& f);
+    ~HostModel();
 
     ComPtr<TestObject> view;
     ComPtr<TestObject> controls;

@@ -246,6 +246,15 @@ TestObject::~TestObject() {
     }
 }
 
+void TestObject::retire() {
+    for (auto& entry : m_members) {
+        VariantClear(&entry.second.value);
+        entry.second.child = nullptr;
+    }
+    m_handlers.clear();
+    m_elements.clear();
+}
+
 void TestObject::installHandlerMethods() {
     Member& add = this->add(u"AddEventHandler", Kind::TypedMethod, kAddEventHandler);
     add.body = [this](const MethodArgs& args, VARIANT*, EXCEPINFO*) -> HRESULT {

@@ -48,6 +48,10 @@ public:
     // The stored value of a member (property or expando); VT_EMPTY when there is none.
     const VARIANT& value(const std::u16string& name) const;
 
+    // Drops stored values and handler records, as a host does when its object retires; this breaks
+    // the cycles an object that stores its own method values (or handlers holding it) would form.
+    void retire();
+
     std::vector<std::string>& log() { return m_log; }
     const std::u16string& name() const { return m_name; }
 
