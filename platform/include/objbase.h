@@ -71,6 +71,10 @@ HRESULT STDAPICALLTYPE StringFromIID(REFIID rclsid, LPOLESTR* lplpsz);
 // (IIDFromString), and the output is then GUID_NULL.
 HRESULT STDAPICALLTYPE CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid);
 HRESULT STDAPICALLTYPE IIDFromString(LPCOLESTR lpsz, LPIID lpiid);
+
+// Entry points of an in-process server: its class objects, and whether it may be unloaded.
+HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);
+HRESULT STDAPICALLTYPE DllCanUnloadNow(void);
 }
 
 namespace tvp {

@@ -99,7 +99,8 @@ std::vector<ModuleTable::LoadedObject> ModuleTable::loadedObjects() const {
 std::string ModuleTable::pathOf(HMODULE module) const {
     for (const auto& object : loadedObjects()) {
         if (object.base == module && !object.path.empty() && object.path.find('/') != std::string::npos) {
-            return absolutePath(object.path);
+            // The path the module was loaded by, as the loader reports it; only a relative one is resolved.
+            return object.path[0] == '/' ? object.path : absolutePath(object.path);
         }
     }
     return std::string();
