@@ -86,6 +86,12 @@ TEST(JScriptHostObjects, ExpandosAndDelete) {
         W.g = function (x) { return this.value + x; };
         expect(W.g(10)).toBe(11);
     )");
+    // Object values are written with DISPATCH_PROPERTYPUT too (never PUTREF, 8).
+    for (const std::string& e : m.w1->log()) {
+        if (e.rfind("invoke", 0) == 0) {
+            EXPECT_NE(e.substr(e.find(' ', 7) + 1, 2), "8 ") << e;
+        }
+    }
     // Engine code that invokes the stored function gets `this` bound to the object (DISPID_THIS).
     VARIANT result;
     VariantInit(&result);

@@ -116,7 +116,7 @@ void HostObject::detach() {
 }
 
 HostObject* HostObject::fromTarget(duk_context* ctx, duk_idx_t index) {
-    duk_get_prop_string(ctx, index, hidden::kHostObject);
+    duk_get_prop_literal(ctx, index, TVJS_KEY_HOST_OBJECT);
     auto* host = static_cast<HostObject*>(duk_get_pointer(ctx, -1));
     duk_pop(ctx);
     return host;
@@ -245,22 +245,31 @@ void HostObject::invoke(ScriptRuntime& rt, DISPID id, WORD flags, DISPPARAMS* pa
 }
 
 void HostObject::pushMemberReference(duk_context* ctx, duk_idx_t targetIndex, DISPID id, WORD flags) {
+    HostObject* host = fromTarget(ctx, targetIndex);
+    const uint64_t cacheKey = (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 16) | flags;
+    if (host) {
+        auto cached = host->m_memberReferences.find(cacheKey);
+        if (cached != host->m_memberReferences.end()) {
+            duk_push_heapptr(ctx, cached->second);
+            return;
+        }
+    }
+    duk_push_c_function(ctx, &HostObject::callMember, DUK_VARARGS);
+    duk_get_prop_literal(ctx, targetIndex, TVJS_KEY_PROXY);
+    duk_put_prop_literal(ctx, -2, TVJS_KEY_MEMBER_OWNER);
+    duk_push_int(ctx, id);
+    duk_put_prop_literal(ctx, -2, TVJS_KEY_MEMBER_DISPID);
+    duk_push_uint(ctx, flags);
+    duk_put_prop_literal(ctx, -2, TVJS_KEY_MEMBER_FLAGS);
+    // The target keeps the reference alive (and so the cached heap pointer valid), so that
+    // obj.m === obj.m.
     char key[48];
     std::snprintf(key, sizeof key, "\xFF" "tvRef%ld/%u", static_cast<long>(id), static_cast<unsigned>(flags));
-    if (duk_get_prop_string(ctx, targetIndex, key)) {
-        return;
-    }
-    duk_pop(ctx);
-    duk_push_c_function(ctx, &HostObject::callMember, DUK_VARARGS);
-    duk_get_prop_string(ctx, targetIndex, hidden::kProxy);
-    duk_put_prop_string(ctx, -2, hidden::kMemberOwner);
-    duk_push_int(ctx, id);
-    duk_put_prop_string(ctx, -2, hidden::kMemberDispid);
-    duk_push_uint(ctx, flags);
-    duk_put_prop_string(ctx, -2, hidden::kMemberFlags);
-    // Cached on the target, so that obj.m === obj.m.
     duk_dup(ctx, -1);
     duk_put_prop_string(ctx, targetIndex, key);
+    if (host) {
+        host->m_memberReferences.emplace(cacheKey, duk_get_heapptr(ctx, -1));
+    }
 }
 
 bool HostObject::memberValue(ScriptRuntime& rt, duk_idx_t index, VARIANT* out) {
@@ -483,11 +492,11 @@ duk_ret_t HostObject::callMember(duk_context* ctx) {
     ScriptRuntime& rt = ScriptRuntime::of(ctx);
     const duk_idx_t count = duk_get_top(ctx);
     duk_push_current_function(ctx);
-    duk_get_prop_string(ctx, -1, hidden::kMemberDispid);
+    duk_get_prop_literal(ctx, -1, TVJS_KEY_MEMBER_DISPID);
     const DISPID id = duk_get_int(ctx, -1);
-    duk_get_prop_string(ctx, -2, hidden::kMemberFlags);
+    duk_get_prop_literal(ctx, -2, TVJS_KEY_MEMBER_FLAGS);
     const auto flags = static_cast<WORD>(duk_get_uint(ctx, -1));
-    duk_get_prop_string(ctx, -3, hidden::kMemberOwner);
+    duk_get_prop_literal(ctx, -3, TVJS_KEY_MEMBER_OWNER);
     HostObject* host = fromValue(ctx, -1);
     if (!host || !host->m_dispatch) {
         rt.throwError(E_UNEXPECTED, hostFailureText(E_UNEXPECTED));

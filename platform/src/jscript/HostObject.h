@@ -5,6 +5,7 @@
 #include <duktape/duktape.h>
 #include <tvp/ComPtr.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -95,6 +96,8 @@ private:
     ComPtr<IDispatchEx> m_dispatchEx;
     ComPtr<IUnknown> m_identity;
     std::unordered_map<DISPID, int> m_typeInfoKinds;
+    // Member references by (dispid, flags); the functions are kept alive by the target.
+    std::unordered_map<uint64_t, void*> m_memberReferences;
     void* m_proxy { nullptr };
 };
 

@@ -339,6 +339,7 @@ void ScriptRuntime::throwHostFailure(HRESULT hr, EXCEPINFO* excepInfo) {
         duk_put_prop_string(ctx, -2, hidden::kReported);
     }
     duk_throw(ctx);
+    __builtin_unreachable();
 }
 
 void ScriptRuntime::throwError(HRESULT number, const char16_t* description) {
@@ -348,6 +349,7 @@ void ScriptRuntime::throwError(HRESULT number, const char16_t* description) {
     duk_push_number(ctx, number);
     duk_put_prop_string(ctx, -2, "number");
     duk_throw(ctx);
+    __builtin_unreachable();
 }
 
 void ScriptRuntime::checkRunning() {
@@ -393,7 +395,7 @@ ScriptObjectDispatch* ScriptRuntime::scriptDispatchFor(duk_idx_t index) {
     if (!duk_is_object(ctx, index)) {
         throwError(DISP_E_TYPEMISMATCH, hostFailureText(DISP_E_TYPEMISMATCH));
     }
-    if (duk_get_prop_string(ctx, index, hidden::kScriptDispatch)) {
+    if (duk_get_prop_literal(ctx, index, TVJS_KEY_SCRIPT_DISPATCH)) {
         if (auto* existing = static_cast<ScriptObjectDispatch*>(duk_get_pointer(ctx, -1))) {
             duk_pop(ctx);
             existing->AddRef();

@@ -21,16 +21,25 @@ class HostObject;
 class ScriptObjectDispatch;
 
 // Keys of the properties the runtime hides on script objects. Duktape's hidden symbols (a leading
-// 0xFF byte) cannot be named by script text and bypass proxy traps.
+// 0xFF byte) cannot be named by script text and bypass proxy traps. They are literals, so that the
+// hot paths can use Duktape's literal cache (duk_get_prop_literal).
+#define TVJS_KEY_HOST_OBJECT DUK_HIDDEN_SYMBOL("tvHost")
+#define TVJS_KEY_PROXY DUK_HIDDEN_SYMBOL("tvProxy")
+#define TVJS_KEY_SCRIPT_DISPATCH DUK_HIDDEN_SYMBOL("tvDisp")
+#define TVJS_KEY_REPORTED DUK_HIDDEN_SYMBOL("tvReported")
+#define TVJS_KEY_MEMBER_OWNER DUK_HIDDEN_SYMBOL("tvOwner")
+#define TVJS_KEY_MEMBER_DISPID DUK_HIDDEN_SYMBOL("tvDispid")
+#define TVJS_KEY_MEMBER_FLAGS DUK_HIDDEN_SYMBOL("tvFlags")
+#define TVJS_KEY_UNKNOWN DUK_HIDDEN_SYMBOL("tvUnknown")
 namespace hidden {
-inline constexpr const char* kHostObject = "\xFF" "tvHost";
-inline constexpr const char* kProxy = "\xFF" "tvProxy";
-inline constexpr const char* kScriptDispatch = "\xFF" "tvDisp";
-inline constexpr const char* kReported = "\xFF" "tvReported";
-inline constexpr const char* kMemberOwner = "\xFF" "tvOwner";
-inline constexpr const char* kMemberDispid = "\xFF" "tvDispid";
-inline constexpr const char* kMemberFlags = "\xFF" "tvFlags";
-inline constexpr const char* kUnknown = "\xFF" "tvUnknown";
+inline constexpr const char* kHostObject = TVJS_KEY_HOST_OBJECT;
+inline constexpr const char* kProxy = TVJS_KEY_PROXY;
+inline constexpr const char* kScriptDispatch = TVJS_KEY_SCRIPT_DISPATCH;
+inline constexpr const char* kReported = TVJS_KEY_REPORTED;
+inline constexpr const char* kMemberOwner = TVJS_KEY_MEMBER_OWNER;
+inline constexpr const char* kMemberDispid = TVJS_KEY_MEMBER_DISPID;
+inline constexpr const char* kMemberFlags = TVJS_KEY_MEMBER_FLAGS;
+inline constexpr const char* kUnknown = TVJS_KEY_UNKNOWN;
 } // namespace hidden
 
 class ScriptRuntime {

@@ -186,7 +186,7 @@ void VariantBridge::toVariant(ScriptRuntime& rt, duk_idx_t index, VARIANT* out) 
 
     // A host object goes back as its own dispatch.
     if (duk_is_object(ctx, index)) {
-        if (duk_get_prop_string(ctx, index, hidden::kHostObject)) {
+        if (duk_get_prop_literal(ctx, index, TVJS_KEY_HOST_OBJECT)) {
             auto* host = static_cast<HostObject*>(duk_get_pointer(ctx, -1));
             duk_pop(ctx);
             if (host) {
@@ -201,7 +201,7 @@ void VariantBridge::toVariant(ScriptRuntime& rt, duk_idx_t index, VARIANT* out) 
         } else {
             duk_pop(ctx);
         }
-        if (duk_get_prop_string(ctx, index, hidden::kUnknown)) {
+        if (duk_get_prop_literal(ctx, index, TVJS_KEY_UNKNOWN)) {
             auto* unknown = static_cast<IUnknown*>(duk_get_pointer(ctx, -1));
             duk_pop(ctx);
             if (unknown) {
@@ -224,32 +224,43 @@ void VariantBridge::toVariant(ScriptRuntime& rt, duk_idx_t index, VARIANT* out) 
 }
 
 DispatchArguments::~DispatchArguments() {
-    for (VARIANT& v : m_values) {
-        VariantClear(&v);
+    VARIANT* values = m_count <= kInline ? m_inline : m_values.data();
+    for (size_t i = 0; i < m_count; ++i) {
+        VariantClear(&values[i]);
     }
+}
+
+VARIANT* DispatchArguments::reserve(size_t count) {
+    if (count <= kInline) {
+        m_count = count;
+        return m_inline;
+    }
+    m_values.resize(count);
+    m_count = count;
+    return m_values.data();
 }
 
 void DispatchArguments::setPositional(ScriptRuntime& rt, duk_idx_t first, duk_idx_t count) {
     duk_context* ctx = rt.ctx();
     first = duk_normalize_index(ctx, first);
-    m_values.resize(static_cast<size_t>(count));
-    for (VARIANT& v : m_values) {
-        VariantInit(&v);
+    VARIANT* values = reserve(static_cast<size_t>(count));
+    for (duk_idx_t i = 0; i < count; ++i) {
+        VariantInit(&values[i]);
     }
     for (duk_idx_t i = 0; i < count; ++i) {
-        VariantBridge::toVariant(rt, first + i, &m_values[static_cast<size_t>(count - 1 - i)]);
+        VariantBridge::toVariant(rt, first + i, &values[count - 1 - i]);
     }
-    m_params.rgvarg = m_values.empty() ? nullptr : m_values.data();
+    m_params.rgvarg = count ? values : nullptr;
     m_params.cArgs = static_cast<UINT>(count);
     m_params.rgdispidNamedArgs = nullptr;
     m_params.cNamedArgs = 0;
 }
 
 void DispatchArguments::setPropertyValue(ScriptRuntime& rt, duk_idx_t index) {
-    m_values.resize(1);
-    VariantInit(&m_values[0]);
-    VariantBridge::toVariant(rt, index, &m_values[0]);
-    m_params.rgvarg = m_values.data();
+    VARIANT* values = reserve(1);
+    VariantInit(&values[0]);
+    VariantBridge::toVariant(rt, index, &values[0]);
+    m_params.rgvarg = values;
     m_params.cArgs = 1;
     m_params.rgdispidNamedArgs = &m_putId;
     m_params.cNamedArgs = 1;

@@ -46,7 +46,13 @@ public:
     DISPPARAMS* params() { return &m_params; }
 
 private:
+    // Most calls take a few arguments: those live here, without an allocation.
+    static constexpr size_t kInline = 4;
+    VARIANT* reserve(size_t count);
+
+    VARIANT m_inline[kInline];
     std::vector<VARIANT> m_values;
+    size_t m_count { 0 };
     DISPID m_putId { -3 };
     DISPPARAMS m_params { nullptr, nullptr, 0, 0 };
 };
