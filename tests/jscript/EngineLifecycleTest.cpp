@@ -151,3 +151,20 @@ TEST(JScriptEngine, CloseFromInsideAScriptCallWaitsForTheCallToEnd) {
     EXPECT_EQ(narrow(bstrText(m.w1->value(u"label").bstrVal)), "w1");
     EXPECT_TRUE(f.site->errors.empty());
 }
+
+TEST(JScriptEngine, ReleasingTheEngineFromInsideAHandlerWaitsForTheHandler) {
+    ScriptFixture f;
+    HostModel m(f);
+    ScriptFixture* fixture = &f;
+    m.w1->addMethod(u"drop", [fixture](const MethodArgs&, VARIANT*, EXCEPINFO*) {
+        // The host lets go of the engine without closing it, while a handler runs.
+        fixture->parser = nullptr;
+        fixture->engine = nullptr;
+        return S_OK;
+    });
+    EXPECT_EQ(f.parse(u"W.AddEventHandler('onClick', function () { W.drop(); W.label = 'finished'; });"), S_OK);
+    EXPECT_EQ(f.start(), S_OK);
+    EXPECT_TRUE(m.w1->fire(u"onClick").empty());
+    EXPECT_EQ(narrow(bstrText(m.w1->value(u"label").bstrVal)), "finished");
+    EXPECT_TRUE(f.site->errors.empty());
+}

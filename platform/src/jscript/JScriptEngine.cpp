@@ -169,7 +169,7 @@ HRESULT JScriptEngine::InitNew() {
             finishClose();
         }
     };
-    auto runtime = std::make_unique<ScriptRuntime>(std::move(hooks), m_memoryLimit);
+    auto runtime = std::make_unique<ScriptRuntime>(static_cast<IActiveScript*>(this), std::move(hooks), m_memoryLimit);
     if (!runtime->valid()) {
         return E_OUTOFMEMORY;
     }

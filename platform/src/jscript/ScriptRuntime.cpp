@@ -54,7 +54,8 @@ HRESULT numberToHresult(double number) {
 
 } // namespace
 
-ScriptRuntime::ScriptRuntime(Hooks hooks, size_t memoryLimit) : m_hooks(std::move(hooks)), m_heap(this, memoryLimit) {
+ScriptRuntime::ScriptRuntime(IUnknown* owner, Hooks hooks, size_t memoryLimit)
+    : m_owner(owner), m_hooks(std::move(hooks)), m_heap(this, memoryLimit) {
     if (!m_heap.context()) {
         return;
     }
@@ -144,6 +145,8 @@ HRESULT ScriptRuntime::enter(const std::function<void(duk_context*)>& body, EXCE
         }
         return info.number;
     }
+    IUnknown* owner = m_owner;
+    owner->AddRef();
     ++m_depth;
     if (m_hooks.enterScript) {
         m_hooks.enterScript();
@@ -161,12 +164,14 @@ HRESULT ScriptRuntime::enter(const std::function<void(duk_context*)>& body, EXCE
     if (--m_depth == 0) {
         m_heap.clearStop();
         m_stopReported = false;
-        // Last: the hook may destroy this runtime.
+        // The hook may destroy this runtime: nothing of it is touched afterwards.
         if (m_hooks.idle) {
             const std::function<void()> idle = m_hooks.idle;
             idle();
         }
     }
+    // Last, for the same reason: the engine's last reference may go here.
+    owner->Release();
     return hr;
 }
 

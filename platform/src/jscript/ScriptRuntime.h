@@ -53,7 +53,10 @@ public:
         std::function<void()> idle;
     };
 
-    ScriptRuntime(Hooks hooks, size_t memoryLimit);
+    // `owner` (the engine that owns this runtime) is kept alive by every call into script, so that a
+    // host that drops its last engine reference from inside a call does not pull the runtime out
+    // from under the running script.
+    ScriptRuntime(IUnknown* owner, Hooks hooks, size_t memoryLimit);
     ~ScriptRuntime();
     ScriptRuntime(const ScriptRuntime&) = delete;
     ScriptRuntime& operator=(const ScriptRuntime&) = delete;
@@ -132,6 +135,7 @@ private:
     void installBuiltins();
     HRESULT finishError(duk_idx_t index, EXCEPINFO* excepInfo);
 
+    IUnknown* m_owner;
     Hooks m_hooks;
     ScriptHeap m_heap;
     ScriptBlocks m_blocks;
