@@ -168,3 +168,36 @@ TEST(JScriptEngine, ReleasingTheEngineFromInsideAHandlerWaitsForTheHandler) {
     EXPECT_EQ(narrow(bstrText(m.w1->value(u"label").bstrVal)), "finished");
     EXPECT_TRUE(f.site->errors.empty());
 }
+
+TEST(JScriptEngine, PropertiesAndThreadState) {
+    ScriptFixture f;
+    HostModel m(f);
+    ComPtr<IActiveScriptProperty> property;
+    ASSERT_EQ(f.engine.as(property), S_OK);
+    VARIANT value;
+    VariantInit(&value);
+    EXPECT_EQ(property->GetProperty(SCRIPTPROP_NAME, nullptr, &value), S_OK);
+    EXPECT_EQ(narrow(bstrText(value.bstrVal)), "JScript");
+    VariantClear(&value);
+    value.vt = VT_I4;
+    value.lVal = 1000;
+    EXPECT_EQ(property->SetProperty(TVP_SCRIPTPROP_MEMORYLIMIT, nullptr, &value), E_INVALIDARG);
+    value.vt = VT_BSTR;
+    value.bstrVal = nullptr;
+    EXPECT_EQ(property->SetProperty(TVP_SCRIPTPROP_MEMORYLIMIT, nullptr, &value), E_INVALIDARG);
+    EXPECT_EQ(property->GetProperty(TVP_SCRIPTPROP_MEMORYLIMIT, nullptr, &value), S_OK);
+    EXPECT_EQ(value.ullVal, 64u * 1024 * 1024);
+
+    IActiveScript* engine = f.engine.get();
+    m.w1->addMethod(u"threadState", [engine](const MethodArgs&, VARIANT* result, EXCEPINFO*) {
+        SCRIPTTHREADSTATE state;
+        const HRESULT hr = engine->GetScriptThreadState(SCRIPTTHREADID_CURRENT, &state);
+        result->vt = VT_I4;
+        result->lVal = state;
+        return hr;
+    });
+    f.runChecks(u"expect(W.threadState()).toBe(1);");
+    SCRIPTTHREADSTATE state;
+    EXPECT_EQ(f.engine->GetScriptThreadState(SCRIPTTHREADID_CURRENT, &state), S_OK);
+    EXPECT_EQ(state, SCRIPTTHREADSTATE_NOTINSCRIPT);
+}

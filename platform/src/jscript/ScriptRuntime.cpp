@@ -415,12 +415,13 @@ ScriptObjectDispatch* ScriptRuntime::scriptDispatchFor(duk_idx_t index) {
         duk_push_pointer(ctx, dispatch);
         duk_def_prop(ctx, index, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_CONFIGURABLE | DUK_DEFPROP_FORCE);
     } catch (...) {
+        const std::string key = pinKey(dispatch);
+        protect([&key](duk_context* c) {
+            duk_push_heap_stash(c);
+            duk_del_prop_string(c, -1, key.c_str());
+        });
         dispatch->detach();
         dispatch->Release();
-        protect([this, dispatch](duk_context* c) {
-            duk_push_heap_stash(c);
-            duk_del_prop_string(c, -1, pinKey(dispatch).c_str());
-        });
         throw;
     }
     addScriptDispatch(dispatch);
