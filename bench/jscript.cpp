@@ -45,9 +45,11 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return DISP_E_BADINDEX; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                     EXCEPINFO* info, UINT*) override {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO* info, UINT*) override {
         return InvokeEx(id, lcid, flags, params, result, info, nullptr);
     }
     HRESULT STDMETHODCALLTYPE GetDispID(BSTR name, DWORD grfdex, DISPID* id) override {
@@ -65,8 +67,8 @@ public:
         }
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE InvokeEx(DISPID id, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                                       IServiceProvider*) override {
+    HRESULT STDMETHODCALLTYPE InvokeEx(DISPID id, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                       EXCEPINFO*, IServiceProvider*) override {
         switch (id) {
         case 1:
             result->vt = VT_I4;
@@ -109,9 +111,9 @@ public:
     ~BenchHost() { VariantClear(&m_ex); }
 
 private:
-    ULONG m_refs { 1 };
-    bool m_hasEx { false };
-    VARIANT m_ex {};
+    ULONG m_refs{1};
+    bool m_hasEx{false};
+    VARIANT m_ex{};
 };
 
 class BenchSite final : public IActiveScriptSite {
@@ -151,7 +153,7 @@ public:
     HRESULT STDMETHODCALLTYPE OnLeaveScript() override { return S_OK; }
 
 private:
-    ULONG m_refs { 1 };
+    ULONG m_refs{1};
     BenchHost* m_host;
 };
 
@@ -171,7 +173,8 @@ struct Engine {
         site = new BenchSite(host);
         CLSID clsid;
         CLSIDFromProgID(u"JScript", &clsid);
-        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, reinterpret_cast<void**>(&engine));
+        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript,
+                         reinterpret_cast<void**>(&engine));
         engine->QueryInterface(IID_IActiveScriptParse, reinterpret_cast<void**>(&parser));
         engine->SetScriptSite(site);
         parser->InitNew();
@@ -189,7 +192,7 @@ struct Engine {
         host->Release();
     }
     DISPID id(const char16_t* name) {
-        LPOLESTR names[1] = { const_cast<LPOLESTR>(name) };
+        LPOLESTR names[1] = {const_cast<LPOLESTR>(name)};
         DISPID result = DISPID_UNKNOWN;
         global->GetIDsOfNames(IID_NULL, names, 1, 0x400, &result);
         return result;
@@ -200,7 +203,7 @@ struct Engine {
         VariantInit(&arg);
         arg.vt = VT_I4;
         arg.lVal = n;
-        DISPPARAMS params { &arg, nullptr, 1, 0 };
+        DISPPARAMS params{&arg, nullptr, 1, 0};
         VARIANT result;
         VariantInit(&result);
         global->Invoke(function, IID_NULL, 0x400, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
@@ -210,8 +213,9 @@ struct Engine {
     IDispatch* handler() {
         VARIANT value;
         VariantInit(&value);
-        DISPPARAMS none { nullptr, nullptr, 0, 0 };
-        global->Invoke(id(u"handler"), IID_NULL, 0x400, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        global->Invoke(id(u"handler"), IID_NULL, 0x400, DISPATCH_PROPERTYGET, &none, &value, nullptr,
+                       nullptr);
         return value.pdispVal;
     }
 
@@ -229,12 +233,21 @@ struct Baseline {
         ctx = duk_create_heap_default();
         duk_push_object(ctx);
         duk_push_string(ctx, "value");
-        duk_push_c_function(ctx, [](duk_context* c) -> duk_ret_t { duk_push_int(c, 3); return 1; }, 0);
+        duk_push_c_function(
+            ctx,
+            [](duk_context* c) -> duk_ret_t {
+                duk_push_int(c, 3);
+                return 1;
+            },
+            0);
         duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_GETTER);
-        duk_push_c_function(ctx, [](duk_context* c) -> duk_ret_t {
-            duk_push_int(c, duk_get_int(c, 0) + duk_get_int(c, 1));
-            return 1;
-        }, 2);
+        duk_push_c_function(
+            ctx,
+            [](duk_context* c) -> duk_ret_t {
+                duk_push_int(c, duk_get_int(c, 0) + duk_get_int(c, 1));
+                return 1;
+            },
+            2);
         duk_put_prop_string(ctx, -2, "add");
         duk_put_global_string(ctx, "W");
         const std::string script = R"(
@@ -276,12 +289,24 @@ void baselineLoop(benchmark::State& state, const char* function) {
     state.SetItemsProcessed(state.iterations() * kLoop);
 }
 
-void PropertyRead_Engine(benchmark::State& state) { scriptLoop(state, u"read"); }
-void PropertyRead_Duktape(benchmark::State& state) { baselineLoop(state, "read"); }
-void MethodCall_Engine(benchmark::State& state) { scriptLoop(state, u"call"); }
-void MethodCall_Duktape(benchmark::State& state) { baselineLoop(state, "call"); }
-void ExpandoRead_Engine(benchmark::State& state) { scriptLoop(state, u"expando"); }
-void ExpandoRead_Duktape(benchmark::State& state) { baselineLoop(state, "expando"); }
+void PropertyRead_Engine(benchmark::State& state) {
+    scriptLoop(state, u"read");
+}
+void PropertyRead_Duktape(benchmark::State& state) {
+    baselineLoop(state, "read");
+}
+void MethodCall_Engine(benchmark::State& state) {
+    scriptLoop(state, u"call");
+}
+void MethodCall_Duktape(benchmark::State& state) {
+    baselineLoop(state, "call");
+}
+void ExpandoRead_Engine(benchmark::State& state) {
+    scriptLoop(state, u"expando");
+}
+void ExpandoRead_Duktape(benchmark::State& state) {
+    baselineLoop(state, "expando");
+}
 
 // The host fires an event: Invoke(DISPID_VALUE, DISPATCH_METHOD) with (source, context, name).
 void HandlerCall_Engine(benchmark::State& state) {
@@ -296,7 +321,7 @@ void HandlerCall_Engine(benchmark::State& state) {
     VariantInit(&args[2]);
     args[2].vt = VT_DISPATCH;
     args[2].pdispVal = static_cast<IDispatchEx*>(engine.host);
-    DISPPARAMS params { args, nullptr, 3, 0 };
+    DISPPARAMS params{args, nullptr, 3, 0};
     for (auto _ : state) {
         handler->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
     }

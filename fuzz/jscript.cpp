@@ -51,15 +51,14 @@ public:
         SysFreeString(name);
         return hr;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                     EXCEPINFO* info, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO* info, UINT*) override {
         return InvokeEx(id, lcid, flags, params, result, info, nullptr);
     }
     HRESULT STDMETHODCALLTYPE GetDispID(BSTR bstr, DWORD grfdex, DISPID* id) override {
         const std::u16string name(bstr ? bstr : u"", bstr ? SysStringLen(bstr) : 0);
         static const std::map<std::u16string, DISPID> fixed = {
-            { u"value", kValue }, { u"add", kAdd }, { u"call", kCall }, { u"fail", kFail }
-        };
+            {u"value", kValue}, {u"add", kAdd}, {u"call", kCall}, {u"fail", kFail}};
         if (auto it = fixed.find(name); it != fixed.end()) {
             *id = it->second;
             return S_OK;
@@ -81,9 +80,9 @@ public:
         *id = DISPID_UNKNOWN;
         return DISP_E_UNKNOWNNAME;
     }
-    HRESULT STDMETHODCALLTYPE InvokeEx(DISPID id, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
-                                       IServiceProvider*) override {
-        DISPPARAMS none { nullptr, nullptr, 0, 0 };
+    HRESULT STDMETHODCALLTYPE InvokeEx(DISPID id, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                       EXCEPINFO* info, IServiceProvider*) override {
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
         if (!params) {
             params = &none;
         }
@@ -94,7 +93,8 @@ public:
             // Calling the object itself answers its value.
         case kValue:
             if (flags & DISPATCH_PROPERTYPUT) {
-                return params->cArgs == 1 ? VariantCopy(&m_value, &params->rgvarg[0]) : DISP_E_PARAMNOTOPTIONAL;
+                return params->cArgs == 1 ? VariantCopy(&m_value, &params->rgvarg[0])
+                                          : DISP_E_PARAMNOTOPTIONAL;
             }
             return result ? VariantCopy(result, &m_value) : S_OK;
         case kAdd: {
@@ -121,8 +121,9 @@ public:
                 return E_INVALIDARG;
             }
             {
-                DISPPARAMS rest { params->rgvarg, nullptr, positional - 1, 0 };
-                return first->pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, &rest, result, info, nullptr);
+                DISPPARAMS rest{params->rgvarg, nullptr, positional - 1, 0};
+                return first->pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, &rest, result,
+                                               info, nullptr);
             }
         case kFail:
             if (info) {
@@ -148,7 +149,8 @@ public:
             return DISP_E_MEMBERNOTFOUND;
         }
         if ((flags & DISPATCH_METHOD) && s.value.vt == VT_DISPATCH && s.value.pdispVal) {
-            return s.value.pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, params, result, info, nullptr);
+            return s.value.pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, params, result,
+                                            info, nullptr);
         }
         return result ? VariantCopy(result, &s.value) : S_OK;
     }
@@ -224,10 +226,10 @@ private:
     struct Stored {
         std::u16string name;
         VARIANT value;
-        bool deleted { false };
+        bool deleted{false};
     };
-    ULONG m_refs { 1 };
-    VARIANT m_value { VT_I4 };
+    ULONG m_refs{1};
+    VARIANT m_value{VT_I4};
     std::map<DISPID, Stored> m_stored;
 };
 
@@ -255,7 +257,8 @@ public:
         return r;
     }
     HRESULT STDMETHODCALLTYPE GetLCID(LCID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) override {
+    HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item,
+                                          ITypeInfo** typeInfo) override {
         if (typeInfo) {
             *typeInfo = nullptr;
         }
@@ -272,7 +275,7 @@ public:
     HRESULT STDMETHODCALLTYPE OnScriptTerminate(const VARIANT*, const EXCEPINFO*) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE OnStateChange(SCRIPTSTATE) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE OnScriptError(IActiveScriptError* error) override {
-        EXCEPINFO info {};
+        EXCEPINFO info{};
         if (SUCCEEDED(error->GetExceptionInfo(&info))) {
             SysFreeString(info.bstrDescription);
             SysFreeString(info.bstrSource);
@@ -289,8 +292,8 @@ public:
     HRESULT STDMETHODCALLTYPE QueryContinue() override { return ++m_polls < 4 ? S_OK : S_FALSE; }
 
 private:
-    ULONG m_refs { 1 };
-    int m_polls { 0 };
+    ULONG m_refs{1};
+    int m_polls{0};
     FuzzHost* m_host;
 };
 
@@ -306,7 +309,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IActiveScript* engine = nullptr;
     CLSID clsid;
     if (CLSIDFromProgID(u"JScript", &clsid) != S_OK ||
-        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, reinterpret_cast<void**>(&engine)) != S_OK) {
+        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript,
+                         reinterpret_cast<void**>(&engine)) != S_OK) {
         __builtin_trap();
     }
     IActiveScriptParse* parser = nullptr;
@@ -322,14 +326,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parser->InitNew();
     engine->AddNamedItem(u"W", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE);
     // Parsed before the start (compiled now, run at the start), then once more after it.
-    parser->ParseScriptText(code.c_str(), u"W", nullptr, nullptr, 0, 1, SCRIPTTEXT_HOSTMANAGESSOURCE, nullptr, nullptr);
+    parser->ParseScriptText(code.c_str(), u"W", nullptr, nullptr, 0, 1, SCRIPTTEXT_HOSTMANAGESSOURCE, nullptr,
+                            nullptr);
     engine->SetScriptState(SCRIPTSTATE_STARTED);
     IDispatch* global = nullptr;
     if (engine->GetScriptDispatch(nullptr, &global) == S_OK) {
-        LPOLESTR names[1] = { const_cast<LPOLESTR>(u"main") };
+        LPOLESTR names[1] = {const_cast<LPOLESTR>(u"main")};
         DISPID id;
         if (global->GetIDsOfNames(IID_NULL, names, 1, 0x400, &id) == S_OK) {
-            DISPPARAMS none { nullptr, nullptr, 0, 0 };
+            DISPPARAMS none{nullptr, nullptr, 0, 0};
             VARIANT result;
             VariantInit(&result);
             global->Invoke(id, IID_NULL, 0x400, DISPATCH_METHOD, &none, &result, nullptr, nullptr);

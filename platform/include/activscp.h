@@ -33,7 +33,7 @@ typedef DWORD SCRIPTTHREADID;
 #define SCRIPTITEM_CODEONLY 0x00000200
 #define SCRIPTITEM_NOCODE 0x00000400
 #define SCRIPTITEM_ALL_FLAGS                                                                                 \
-    (SCRIPTITEM_ISSOURCE | SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISPERSISTENT | SCRIPTITEM_GLOBALMEMBERS |        \
+    (SCRIPTITEM_ISSOURCE | SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISPERSISTENT | SCRIPTITEM_GLOBALMEMBERS |       \
      SCRIPTITEM_NOCODE | SCRIPTITEM_CODEONLY)
 
 #define SCRIPTTYPELIB_ISCONTROL 0x00000010
@@ -50,7 +50,7 @@ typedef DWORD SCRIPTTHREADID;
 #define SCRIPTTEXT_HOSTMANAGESSOURCE 0x00000080
 #define SCRIPTTEXT_ISXDOMAIN 0x00000100
 #define SCRIPTTEXT_ALL_FLAGS                                                                                 \
-    (SCRIPTTEXT_DELAYEXECUTION | SCRIPTTEXT_ISVISIBLE | SCRIPTTEXT_ISEXPRESSION | SCRIPTTEXT_ISPERSISTENT |   \
+    (SCRIPTTEXT_DELAYEXECUTION | SCRIPTTEXT_ISVISIBLE | SCRIPTTEXT_ISEXPRESSION | SCRIPTTEXT_ISPERSISTENT |  \
      SCRIPTTEXT_HOSTMANAGESSOURCE | SCRIPTTEXT_ISXDOMAIN)
 
 #define SCRIPTINTERRUPT_DEBUG 0x00000001
@@ -73,17 +73,25 @@ typedef DWORD SCRIPTTHREADID;
 // ---- identifiers
 
 DEFINE_GUID(CATID_ActiveScript, 0xF0B7A1A1, 0x9847, 0x11CF, 0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64);
-DEFINE_GUID(CATID_ActiveScriptParse, 0xF0B7A1A2, 0x9847, 0x11CF, 0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64);
+DEFINE_GUID(CATID_ActiveScriptParse, 0xF0B7A1A2, 0x9847, 0x11CF, 0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0,
+            0x64);
 DEFINE_GUID(IID_IActiveScript, 0xBB1A2AE1, 0xA4F9, 0x11CF, 0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64);
-DEFINE_GUID(IID_IActiveScriptParse32, 0xBB1A2AE2, 0xA4F9, 0x11CF, 0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64);
-DEFINE_GUID(IID_IActiveScriptParse64, 0xC7EF7658, 0xE1EE, 0x480E, 0x97, 0xEA, 0xD5, 0x2C, 0xB4, 0xD7, 0x6D, 0x17);
-DEFINE_GUID(IID_IActiveScriptSite, 0xDB01A1E3, 0xA42B, 0x11CF, 0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64);
-DEFINE_GUID(IID_IActiveScriptSiteWindow, 0xD10F6761, 0x83E9, 0x11CF, 0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64);
-DEFINE_GUID(IID_IActiveScriptSiteInterruptPoll, 0x539698A0, 0xCDCA, 0x11CF, 0xA5, 0xEB, 0x00, 0xAA, 0x00, 0x47,
-            0xA0, 0x63);
-DEFINE_GUID(IID_IActiveScriptError, 0xEAE1BA61, 0xA4ED, 0x11CF, 0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64);
-DEFINE_GUID(IID_IActiveScriptError64, 0xB21FB2A1, 0x5B8F, 0x4963, 0x8C, 0x21, 0x21, 0x45, 0x0F, 0x84, 0xED, 0x7F);
-DEFINE_GUID(IID_IActiveScriptProperty, 0x4954E0D0, 0xFBC7, 0x11D1, 0x84, 0x10, 0x00, 0x60, 0x08, 0xC3, 0xFB, 0xFC);
+DEFINE_GUID(IID_IActiveScriptParse32, 0xBB1A2AE2, 0xA4F9, 0x11CF, 0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0,
+            0x64);
+DEFINE_GUID(IID_IActiveScriptParse64, 0xC7EF7658, 0xE1EE, 0x480E, 0x97, 0xEA, 0xD5, 0x2C, 0xB4, 0xD7, 0x6D,
+            0x17);
+DEFINE_GUID(IID_IActiveScriptSite, 0xDB01A1E3, 0xA42B, 0x11CF, 0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0,
+            0x64);
+DEFINE_GUID(IID_IActiveScriptSiteWindow, 0xD10F6761, 0x83E9, 0x11CF, 0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0,
+            0x64);
+DEFINE_GUID(IID_IActiveScriptSiteInterruptPoll, 0x539698A0, 0xCDCA, 0x11CF, 0xA5, 0xEB, 0x00, 0xAA, 0x00,
+            0x47, 0xA0, 0x63);
+DEFINE_GUID(IID_IActiveScriptError, 0xEAE1BA61, 0xA4ED, 0x11CF, 0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0,
+            0x64);
+DEFINE_GUID(IID_IActiveScriptError64, 0xB21FB2A1, 0x5B8F, 0x4963, 0x8C, 0x21, 0x21, 0x45, 0x0F, 0x84, 0xED,
+            0x7F);
+DEFINE_GUID(IID_IActiveScriptProperty, 0x4954E0D0, 0xFBC7, 0x11D1, 0x84, 0x10, 0x00, 0x60, 0x08, 0xC3, 0xFB,
+            0xFC);
 // The class of the platform's JScript engine (ProgID "JScript").
 DEFINE_GUID(CLSID_JScript, 0xF414C260, 0x6AC0, 0x11CF, 0xB6, 0xD1, 0x00, 0xAA, 0x00, 0xBB, 0xBB, 0x58);
 
@@ -93,10 +101,11 @@ struct IActiveScriptError;
 
 struct IActiveScriptSite : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetLCID(LCID* plcid) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR pstrName, DWORD dwReturnMask, IUnknown** ppiunkItem,
-                                                  ITypeInfo** ppti) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR pstrName, DWORD dwReturnMask,
+                                                  IUnknown** ppiunkItem, ITypeInfo** ppti) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDocVersionString(BSTR* pbstrVersion) = 0;
-    virtual HRESULT STDMETHODCALLTYPE OnScriptTerminate(const VARIANT* pvarResult, const EXCEPINFO* pexcepinfo) = 0;
+    virtual HRESULT STDMETHODCALLTYPE OnScriptTerminate(const VARIANT* pvarResult,
+                                                        const EXCEPINFO* pexcepinfo) = 0;
     virtual HRESULT STDMETHODCALLTYPE OnStateChange(SCRIPTSTATE ssScriptState) = 0;
     virtual HRESULT STDMETHODCALLTYPE OnScriptError(IActiveScriptError* pscripterror) = 0;
     virtual HRESULT STDMETHODCALLTYPE OnEnterScript() = 0;
@@ -145,11 +154,12 @@ struct IActiveScript : public IUnknown {
                                                  DWORD dwFlags) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetScriptDispatch(LPCOLESTR pstrItemName, IDispatch** ppdisp) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetCurrentScriptThreadID(SCRIPTTHREADID* pstidThread) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetScriptThreadID(DWORD dwWin32ThreadId, SCRIPTTHREADID* pstidThread) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetScriptThreadID(DWORD dwWin32ThreadId,
+                                                        SCRIPTTHREADID* pstidThread) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetScriptThreadState(SCRIPTTHREADID stidThread,
                                                            SCRIPTTHREADSTATE* pstsState) = 0;
-    virtual HRESULT STDMETHODCALLTYPE InterruptScriptThread(SCRIPTTHREADID stidThread, const EXCEPINFO* pexcepinfo,
-                                                            DWORD dwFlags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE InterruptScriptThread(SCRIPTTHREADID stidThread,
+                                                            const EXCEPINFO* pexcepinfo, DWORD dwFlags) = 0;
     virtual HRESULT STDMETHODCALLTYPE Clone(IActiveScript** ppscript) = 0;
 };
 typedef IActiveScript* PIActiveScript;
@@ -176,13 +186,14 @@ struct IActiveScriptParse64 : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE AddScriptlet(LPCOLESTR pstrDefaultName, LPCOLESTR pstrCode,
                                                    LPCOLESTR pstrItemName, LPCOLESTR pstrSubItemName,
                                                    LPCOLESTR pstrEventName, LPCOLESTR pstrDelimiter,
-                                                   ULONGLONG dwSourceContextCookie, ULONG ulStartingLineNumber,
-                                                   DWORD dwFlags, BSTR* pbstrName, EXCEPINFO* pexcepinfo) = 0;
+                                                   ULONGLONG dwSourceContextCookie,
+                                                   ULONG ulStartingLineNumber, DWORD dwFlags, BSTR* pbstrName,
+                                                   EXCEPINFO* pexcepinfo) = 0;
     virtual HRESULT STDMETHODCALLTYPE ParseScriptText(LPCOLESTR pstrCode, LPCOLESTR pstrItemName,
                                                       IUnknown* punkContext, LPCOLESTR pstrDelimiter,
-                                                      ULONGLONG dwSourceContextCookie, ULONG ulStartingLineNumber,
-                                                      DWORD dwFlags, VARIANT* pvarResult,
-                                                      EXCEPINFO* pexcepinfo) = 0;
+                                                      ULONGLONG dwSourceContextCookie,
+                                                      ULONG ulStartingLineNumber, DWORD dwFlags,
+                                                      VARIANT* pvarResult, EXCEPINFO* pexcepinfo) = 0;
 };
 TV_DECLARE_IID(IActiveScriptParse64, IID_IActiveScriptParse64)
 
@@ -198,8 +209,10 @@ typedef IActiveScriptParse* PIActiveScriptParse;
 
 // Engine settings by identifier; pvarIndex is unused by the properties below and must be null.
 struct IActiveScriptProperty : public IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE GetProperty(DWORD dwProperty, VARIANT* pvarIndex, VARIANT* pvarValue) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetProperty(DWORD dwProperty, VARIANT* pvarIndex, VARIANT* pvarValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetProperty(DWORD dwProperty, VARIANT* pvarIndex,
+                                                  VARIANT* pvarValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetProperty(DWORD dwProperty, VARIANT* pvarIndex,
+                                                  VARIANT* pvarValue) = 0;
 };
 TV_DECLARE_IID(IActiveScriptProperty, IID_IActiveScriptProperty)
 

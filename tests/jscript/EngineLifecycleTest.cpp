@@ -10,14 +10,16 @@ TEST(JScriptEngine, RegisteredUnderItsProgIdAndFollowsTheStates) {
     ASSERT_EQ(CLSIDFromProgID(u"JScript", &clsid), S_OK);
     EXPECT_EQ(clsid, CLSID_JScript);
     ComPtr<IActiveScript> engine;
-    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, engine.putVoid()), S_OK);
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, engine.putVoid()),
+              S_OK);
     ComPtr<IActiveScriptParse> parser;
     ASSERT_EQ(engine.as(parser), S_OK);
     SCRIPTSTATE state;
     EXPECT_EQ(engine->GetScriptState(&state), S_OK);
     EXPECT_EQ(state, SCRIPTSTATE_UNINITIALIZED);
     // Nothing runs before InitNew.
-    EXPECT_EQ(parser->ParseScriptText(u"1", nullptr, nullptr, nullptr, 0, 1, 0, nullptr, nullptr), E_UNEXPECTED);
+    EXPECT_EQ(parser->ParseScriptText(u"1", nullptr, nullptr, nullptr, 0, 1, 0, nullptr, nullptr),
+              E_UNEXPECTED);
     EXPECT_EQ(engine->SetScriptState(SCRIPTSTATE_STARTED), E_UNEXPECTED);
 
     ComPtr<TestSite> site = TestSite::create();
@@ -35,8 +37,9 @@ TEST(JScriptEngine, RegisteredUnderItsProgIdAndFollowsTheStates) {
     EXPECT_EQ(engine->Close(), E_UNEXPECTED);
     EXPECT_EQ(engine->GetScriptState(&state), S_OK);
     EXPECT_EQ(state, SCRIPTSTATE_CLOSED);
-    EXPECT_EQ(parser->ParseScriptText(u"1", nullptr, nullptr, nullptr, 0, 1, 0, nullptr, nullptr), E_UNEXPECTED);
-    const std::vector<SCRIPTSTATE> expected = { SCRIPTSTATE_STARTED, SCRIPTSTATE_CLOSED };
+    EXPECT_EQ(parser->ParseScriptText(u"1", nullptr, nullptr, nullptr, 0, 1, 0, nullptr, nullptr),
+              E_UNEXPECTED);
+    const std::vector<SCRIPTSTATE> expected = {SCRIPTSTATE_STARTED, SCRIPTSTATE_CLOSED};
     EXPECT_EQ(site->states, expected);
 }
 
@@ -44,14 +47,18 @@ TEST(JScriptEngine, NamedItemsComeFromTheSite) {
     ScriptFixture f;
     HostModel m(f);
     // Items are fetched from the site by name when they are added.
-    EXPECT_NE(std::find(f.site->itemRequests.begin(), f.site->itemRequests.end(), u"DocProp"), f.site->itemRequests.end());
+    EXPECT_NE(std::find(f.site->itemRequests.begin(), f.site->itemRequests.end(), u"DocProp"),
+              f.site->itemRequests.end());
     // A name the site does not know has no object behind it.
     EXPECT_EQ(f.engine->AddNamedItem(u"Nobody", SCRIPTITEM_ISVISIBLE), E_INVALIDARG);
     EXPECT_EQ(f.engine->AddNamedItem(u"", SCRIPTITEM_ISVISIBLE), E_INVALIDARG);
     // An item that is not visible is known (code can be parsed for it) but is no global.
     EXPECT_EQ(f.engine->AddNamedItem(u"Hidden", SCRIPTITEM_CODEONLY), S_OK);
-    EXPECT_EQ(f.parser->ParseScriptText(u"var h = typeof Hidden;", u"Hidden", nullptr, nullptr, 0, 1, 0, nullptr, nullptr), S_OK);
-    EXPECT_EQ(f.parser->ParseScriptText(u"1", u"Unknown", nullptr, nullptr, 0, 1, 0, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(f.parser->ParseScriptText(u"var h = typeof Hidden;", u"Hidden", nullptr, nullptr, 0, 1, 0,
+                                        nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(f.parser->ParseScriptText(u"1", u"Unknown", nullptr, nullptr, 0, 1, 0, nullptr, nullptr),
+              E_INVALIDARG);
     f.runChecks(uR"(
         expect(h).toBe('undefined');
         expect(typeof DocProp).toBe('object');
@@ -63,7 +70,8 @@ TEST(JScriptEngine, BlocksShareOneScopeAndRunInOrderAtStart) {
     ScriptFixture f;
     HostModel m(f);
     EXPECT_EQ(f.parse(u"var order = ['a'];\nfunction fromA() { return 'A'; }\n", 1), S_OK);
-    EXPECT_EQ(f.parse(u"order.push('b', fromA());\nvar topThis = this;\nW.label = order.join('');\n", 10), S_OK);
+    EXPECT_EQ(f.parse(u"order.push('b', fromA());\nvar topThis = this;\nW.label = order.join('');\n", 10),
+              S_OK);
     // Nothing has run yet.
     EXPECT_EQ(narrow(bstrText(m.w1->value(u"label").bstrVal)), "w1");
     EXPECT_EQ(f.start(), S_OK);
@@ -103,7 +111,7 @@ TEST(JScriptEngine, ScriptDispatchCallsFunctionsByExactName) {
     DISPID id = 0;
     EXPECT_EQ(ex->GetDispID(name, fdexNameCaseSensitive, &id), S_OK);
     SysFreeString(name);
-    DISPPARAMS none { nullptr, nullptr, 0, 0 };
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
     EXPECT_EQ(ex->InvokeEx(id, 0x400, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
     EXPECT_EQ(result.vt, VT_I4);
     EXPECT_EQ(result.lVal, 1);
@@ -116,7 +124,9 @@ TEST(JScriptEngine, ExpressionsAnswerTheirValue) {
     ScriptFixture f;
     VARIANT result;
     VariantInit(&result);
-    EXPECT_EQ(f.parser->ParseScriptText(u"6 * 7", nullptr, nullptr, nullptr, 0, 1, SCRIPTTEXT_ISEXPRESSION, &result, nullptr), S_OK);
+    EXPECT_EQ(f.parser->ParseScriptText(u"6 * 7", nullptr, nullptr, nullptr, 0, 1, SCRIPTTEXT_ISEXPRESSION,
+                                        &result, nullptr),
+              S_OK);
     EXPECT_EQ(result.vt, VT_I4);
     EXPECT_EQ(result.lVal, 42);
 }
@@ -134,15 +144,18 @@ TEST(JScriptEngine, ScriptObjectsHeldByTheHostSurviveAndCloseDetachesThem) {
     ComPtr<IDispatch> function(kept.pdispVal);
     f.close();
     // After the engine is closed, a script object the host still holds answers E_UNEXPECTED.
-    DISPPARAMS none { nullptr, nullptr, 0, 0 };
-    EXPECT_EQ(function->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), E_UNEXPECTED);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    EXPECT_EQ(
+        function->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
+        E_UNEXPECTED);
 }
 
 TEST(JScriptEngine, CloseFromInsideAScriptCallWaitsForTheCallToEnd) {
     ScriptFixture f;
     HostModel m(f);
     IActiveScript* engine = f.engine.get();
-    m.w1->addMethod(u"closeEngine", [engine](const MethodArgs&, VARIANT*, EXCEPINFO*) { return engine->Close(); });
+    m.w1->addMethod(u"closeEngine",
+                    [engine](const MethodArgs&, VARIANT*, EXCEPINFO*) { return engine->Close(); });
     EXPECT_EQ(f.parse(u"W.closeEngine();\nW.label = 'after close';\n"), S_OK);
     EXPECT_EQ(f.start(), SCRIPT_E_REPORTED);
     SCRIPTSTATE state;
@@ -162,7 +175,8 @@ TEST(JScriptEngine, ReleasingTheEngineFromInsideAHandlerWaitsForTheHandler) {
         fixture->engine = nullptr;
         return S_OK;
     });
-    EXPECT_EQ(f.parse(u"W.AddEventHandler('onClick', function () { W.drop(); W.label = 'finished'; });"), S_OK);
+    EXPECT_EQ(f.parse(u"W.AddEventHandler('onClick', function () { W.drop(); W.label = 'finished'; });"),
+              S_OK);
     EXPECT_EQ(f.start(), S_OK);
     EXPECT_TRUE(m.w1->fire(u"onClick").empty());
     EXPECT_EQ(narrow(bstrText(m.w1->value(u"label").bstrVal)), "finished");

@@ -24,7 +24,8 @@ ComPtr<TestObject> makeWidget(const std::u16string& name, LONG value) {
         VARIANT a, b;
         VariantInit(&a);
         VariantInit(&b);
-        if (FAILED(VariantChangeType(&a, args[0], 0, VT_R8)) || FAILED(VariantChangeType(&b, args[1], 0, VT_R8))) {
+        if (FAILED(VariantChangeType(&a, args[0], 0, VT_R8)) ||
+            FAILED(VariantChangeType(&b, args[1], 0, VT_R8))) {
             return DISP_E_TYPEMISMATCH;
         }
         result->vt = VT_R8;
@@ -63,8 +64,9 @@ ComPtr<TestObject> makeWidget(const std::u16string& name, LONG value) {
         if (args.size() > 1) {
             VariantCopy(&arg, args[1]);
         }
-        DISPPARAMS params { &arg, nullptr, args.size() > 1 ? 1u : 0u, 0 };
-        const HRESULT hr = args[0]->pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, &params, result, info, nullptr);
+        DISPPARAMS params{&arg, nullptr, args.size() > 1 ? 1u : 0u, 0};
+        const HRESULT hr = args[0]->pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, &params,
+                                                     result, info, nullptr);
         VariantClear(&arg);
         return hr;
     });
@@ -98,7 +100,7 @@ HostModel::HostModel(ScriptFixture& f) {
 }
 
 HostModel::~HostModel() {
-    for (TestObject* o : { view.get(), controls.get(), w1.get(), w2.get() }) {
+    for (TestObject* o : {view.get(), controls.get(), w1.get(), w2.get()}) {
         o->retire();
     }
 }

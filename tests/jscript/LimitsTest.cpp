@@ -31,13 +31,15 @@ struct HostileCase {
 };
 
 const HostileCase kCases[] = {
-    { "runaway recursion", u"function r(n) { return r(n + 1) + 1; }\nr(0);", "Out of stack space" },
-    { "recursion through host calls", u"function r(n) { return W.callBack(r, n + 1); }\nr(0);", "Out of stack space" },
-    { "deeply nested expression", u"var s = new Array(100001).join('(');\neval(s + '1' + ');');",
-      "Out of stack space" },
-    { "doubling string", u"(function () { var s = 'x'; while (true) s += s; })();", "Out of memory" },
-    { "huge string", u"(function () { return 'x'.repeat(1e9); })();", "Out of memory" },
-    { "allocation loop", u"(function () { var a = []; while (true) a.push({ v: [1, 2, 3] }); })();", "Out of memory" },
+    {"runaway recursion", u"function r(n) { return r(n + 1) + 1; }\nr(0);", "Out of stack space"},
+    {"recursion through host calls", u"function r(n) { return W.callBack(r, n + 1); }\nr(0);",
+     "Out of stack space"},
+    {"deeply nested expression", u"var s = new Array(100001).join('(');\neval(s + '1' + ');');",
+     "Out of stack space"},
+    {"doubling string", u"(function () { var s = 'x'; while (true) s += s; })();", "Out of memory"},
+    {"huge string", u"(function () { return 'x'.repeat(1e9); })();", "Out of memory"},
+    {"allocation loop", u"(function () { var a = []; while (true) a.push({ v: [1, 2, 3] }); })();",
+     "Out of memory"},
 };
 
 } // namespace

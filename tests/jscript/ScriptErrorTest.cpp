@@ -18,22 +18,23 @@ struct ErrorCase {
 };
 
 const ErrorCase kCases[] = {
-    { "syntax error on the second line", u"var a = 1;\nfunction broken( {\n}\n", true, 61, 0, u"function broken( {",
-      nullptr, static_cast<HRESULT>(0x800A03EA) },
-    { "undefined variable in a called function", u"function a() {\n  return b();\n}\nfunction b() {\n  return undefinedVar + 1;\n}\na();\n",
-      false, 64, 2, u"  return undefinedVar + 1;", u"'undefinedVar' is undefined", static_cast<HRESULT>(0x800A1391) },
-    { "host failure with a description", u"var x = 1;\n\tW.fail();\n", false, 61, 1, u"\tW.fail();", u"Invalid Type",
-      DISP_E_EXCEPTION },
-    { "host failure without one", u"W.failWith(-2147024809);\n", false, 60, 0, u"W.failWith(-2147024809);",
-      u"Invalid procedure call or argument", E_INVALIDARG },
-    { "unknown method", u"\n\n  W.noSuchMethod(1);", false, 62, 2, u"  W.noSuchMethod(1);",
-      u"Object doesn't support this property or method", static_cast<HRESULT>(0x800A01B6) },
-    { "a thrown value that is no Error", u"var a = 2;\nthrow 'oops';\n", false, 61, 0, u"throw 'oops';",
-      u"Exception thrown and not caught", static_cast<HRESULT>(0x800A139E) },
-    { "a script's own Error", u"throw new Error('boom');", false, 60, 0, u"throw new Error('boom');", u"boom",
-      static_cast<HRESULT>(0x800A139E) },
-    { "null member access", u"var o = null;\r\no.x = 1;", false, 61, 0, u"o.x = 1;",
-      u"Unable to set property of undefined or null reference", static_cast<HRESULT>(0x800A138F) },
+    {"syntax error on the second line", u"var a = 1;\nfunction broken( {\n}\n", true, 61, 0,
+     u"function broken( {", nullptr, static_cast<HRESULT>(0x800A03EA)},
+    {"undefined variable in a called function",
+     u"function a() {\n  return b();\n}\nfunction b() {\n  return undefinedVar + 1;\n}\na();\n", false, 64, 2,
+     u"  return undefinedVar + 1;", u"'undefinedVar' is undefined", static_cast<HRESULT>(0x800A1391)},
+    {"host failure with a description", u"var x = 1;\n\tW.fail();\n", false, 61, 1, u"\tW.fail();",
+     u"Invalid Type", DISP_E_EXCEPTION},
+    {"host failure without one", u"W.failWith(-2147024809);\n", false, 60, 0, u"W.failWith(-2147024809);",
+     u"Invalid procedure call or argument", E_INVALIDARG},
+    {"unknown method", u"\n\n  W.noSuchMethod(1);", false, 62, 2, u"  W.noSuchMethod(1);",
+     u"Object doesn't support this property or method", static_cast<HRESULT>(0x800A01B6)},
+    {"a thrown value that is no Error", u"var a = 2;\nthrow 'oops';\n", false, 61, 0, u"throw 'oops';",
+     u"Exception thrown and not caught", static_cast<HRESULT>(0x800A139E)},
+    {"a script's own Error", u"throw new Error('boom');", false, 60, 0, u"throw new Error('boom');", u"boom",
+     static_cast<HRESULT>(0x800A139E)},
+    {"null member access", u"var o = null;\r\no.x = 1;", false, 61, 0, u"o.x = 1;",
+     u"Unable to set property of undefined or null reference", static_cast<HRESULT>(0x800A138F)},
 };
 
 } // namespace
@@ -83,14 +84,18 @@ TEST(JScriptErrors, SyntaxErrorFailsTheParseBeforeStartAndOtherBlocksStillRun) {
 TEST(JScriptErrors, NestedErrorsAreReportedOnceByTheInnermostCall) {
     ScriptFixture f;
     HostModel m(f);
-    EXPECT_EQ(f.parse(u"function main() {\n  W.callBack(function () {\n    null.x();\n  });\n  W.label = 'not reached';\n}\n", 100), S_OK);
+    EXPECT_EQ(f.parse(u"function main() {\n  W.callBack(function () {\n    null.x();\n  });\n  W.label = "
+                      u"'not reached';\n}\n",
+                      100),
+              S_OK);
     EXPECT_EQ(f.start(), S_OK);
     EXPECT_EQ(f.call(u"main"), SCRIPT_E_REPORTED);
     ASSERT_EQ(f.site->errors.size(), 1u);
     EXPECT_EQ(f.site->errors[0].line, 102u);
     EXPECT_EQ(narrow(bstrText(m.w1->value(u"label").bstrVal)), "w1");
     // Through three levels of host calls.
-    EXPECT_EQ(f.parse(u"function deep(n) { return n == 0 ? W.fail() : W.callBack(deep, n - 1); }\n", 200), S_OK);
+    EXPECT_EQ(f.parse(u"function deep(n) { return n == 0 ? W.fail() : W.callBack(deep, n - 1); }\n", 200),
+              S_OK);
     EXPECT_EQ(f.parse(u"deep(3);", 300), SCRIPT_E_REPORTED);
     ASSERT_EQ(f.site->errors.size(), 2u);
     EXPECT_EQ(narrow(f.site->errors[1].description), "Invalid Type");
@@ -100,9 +105,12 @@ TEST(JScriptErrors, NestedErrorsAreReportedOnceByTheInnermostCall) {
 TEST(JScriptErrors, HandlerErrorsAreReportedAndDoNotStopOtherHandlers) {
     ScriptFixture f;
     HostModel m(f);
-    EXPECT_EQ(f.parse(u"var calls = 0;\nW.AddEventHandler('onClick', function () {\n  calls++; throw new Error('handler');\n});\n"
-                      u"W.AddEventHandler('onClick', function () { calls++; W.label = 'second ' + calls; });\n", 50),
-              S_OK);
+    EXPECT_EQ(
+        f.parse(u"var calls = 0;\nW.AddEventHandler('onClick', function () {\n  calls++; throw new "
+                u"Error('handler');\n});\n"
+                u"W.AddEventHandler('onClick', function () { calls++; W.label = 'second ' + calls; });\n",
+                50),
+        S_OK);
     EXPECT_EQ(f.start(), S_OK);
     const std::vector<HRESULT> failures = m.w1->fire(u"onClick");
     ASSERT_EQ(failures.size(), 1u);
@@ -141,8 +149,9 @@ TEST(JScriptErrors, UnreportedErrorsGoToTheCaller) {
     HostModel m(f);
     f.site->errorAnswer = E_FAIL;
     ASSERT_EQ(f.start(), S_OK);
-    EXCEPINFO info {};
-    EXPECT_EQ(f.parser->ParseScriptText(u"W.fail();", nullptr, nullptr, nullptr, 0, 1, 0, nullptr, &info), DISP_E_EXCEPTION);
+    EXCEPINFO info{};
+    EXPECT_EQ(f.parser->ParseScriptText(u"W.fail();", nullptr, nullptr, nullptr, 0, 1, 0, nullptr, &info),
+              DISP_E_EXCEPTION);
     EXPECT_EQ(narrow(bstrText(info.bstrDescription)), "Invalid Type");
     EXPECT_EQ(info.scode, DISP_E_EXCEPTION);
     SysFreeString(info.bstrDescription);

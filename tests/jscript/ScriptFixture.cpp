@@ -34,7 +34,8 @@ std::string narrow(const std::u16string& s) {
 ScriptFixture::ScriptFixture() {
     CLSID clsid;
     EXPECT_EQ(CLSIDFromProgID(u"JScript", &clsid), S_OK);
-    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, engine.putVoid()), S_OK);
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, engine.putVoid()),
+              S_OK);
     if (!engine) {
         return;
     }
@@ -47,7 +48,8 @@ ScriptFixture::ScriptFixture() {
         ++checks;
         const bool ok = !args.empty() && args[0]->vt == VT_BOOL && args[0]->boolVal != VARIANT_FALSE;
         if (!ok) {
-            failures.push_back(args.size() > 1 && args[1]->vt == VT_BSTR ? narrow(bstrText(args[1]->bstrVal)) : "check failed");
+            failures.push_back(args.size() > 1 && args[1]->vt == VT_BSTR ? narrow(bstrText(args[1]->bstrVal))
+                                                                         : "check failed");
         }
         return S_OK;
     });
@@ -73,7 +75,7 @@ HRESULT ScriptFixture::addItem(const std::u16string& name, IUnknown* object) {
 }
 
 HRESULT ScriptFixture::parse(const std::u16string& code, ULONG startLine, ULONG_PTR cookie) {
-    EXCEPINFO info {};
+    EXCEPINFO info{};
     const HRESULT hr = parser->ParseScriptText(code.c_str(), u"T", nullptr, nullptr, cookie, startLine,
                                                SCRIPTTEXT_HOSTMANAGESSOURCE, nullptr, &info);
     SysFreeString(info.bstrSource);
@@ -93,13 +95,13 @@ HRESULT ScriptFixture::call(const std::u16string& name, VARIANT* result) {
         return hr;
     }
     std::u16string copy = name;
-    LPOLESTR names[1] = { copy.data() };
+    LPOLESTR names[1] = {copy.data()};
     DISPID id = DISPID_UNKNOWN;
     hr = dispatch->GetIDsOfNames(IID_NULL, names, 1, 0x400, &id);
     if (FAILED(hr)) {
         return hr;
     }
-    DISPPARAMS none { nullptr, nullptr, 0, 0 };
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
     return dispatch->Invoke(id, IID_NULL, 0x400, DISPATCH_METHOD, &none, result, nullptr, nullptr);
 }
 

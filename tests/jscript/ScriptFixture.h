@@ -34,7 +34,7 @@ public:
     ComPtr<TestSite> site;
     ComPtr<TestObject> tester;
     std::vector<std::string> failures;
-    int checks { 0 };
+    int checks{0};
 };
 
 std::string narrow(const std::u16string& s);

@@ -44,7 +44,7 @@ public:
         return r;
     }
     HRESULT STDMETHODCALLTYPE GetTypeAttr(TYPEATTR** attr) override {
-        auto* a = new TYPEATTR {};
+        auto* a = new TYPEATTR{};
         a->typekind = TKIND_DISPATCH;
         a->cFuncs = static_cast<WORD>(m_functions.size());
         *attr = a;
@@ -54,7 +54,7 @@ public:
         if (index >= m_functions.size()) {
             return TYPE_E_ELEMENTNOTFOUND;
         }
-        auto* d = new FUNCDESC {};
+        auto* d = new FUNCDESC{};
         d->memid = m_functions[index].id;
         d->invkind = m_functions[index].kind;
         d->funckind = FUNC_DISPATCH;
@@ -72,11 +72,16 @@ public:
     HRESULT STDMETHODCALLTYPE GetRefTypeOfImplType(UINT, HREFTYPE*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetImplTypeFlags(UINT, INT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(LPOLESTR*, UINT, MEMBERID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(PVOID, MEMBERID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(PVOID, MEMBERID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE GetDocumentation(MEMBERID, BSTR*, BSTR*, DWORD*, BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetDocumentation(MEMBERID, BSTR*, BSTR*, DWORD*, BSTR*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) override {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE GetRefTypeInfo(HREFTYPE, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE AddressOfMember(MEMBERID, INVOKEKIND, PVOID*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID, PVOID*) override { return E_NOTIMPL; }
@@ -85,7 +90,7 @@ public:
 
 private:
     ~TestTypeInfo() = default;
-    ULONG m_refs { 1 };
+    ULONG m_refs{1};
     std::vector<Function> m_functions;
 };
 
@@ -140,9 +145,9 @@ public:
 
 private:
     ~TestEnum() = default;
-    ULONG m_refs { 1 };
+    ULONG m_refs{1};
     std::vector<ComPtr<TestObject>> m_items;
-    size_t m_position { 0 };
+    size_t m_position{0};
 };
 
 // A method taken as a value: forwards every call to the owner's member.
@@ -174,14 +179,14 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
         return DISP_E_UNKNOWNNAME;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                     EXCEPINFO* excepInfo, UINT* argError) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) override {
         return m_owner->Invoke(m_id, riid, lcid, flags, params, result, excepInfo, argError);
     }
 
 private:
     ~AnonDispatch() = default;
-    ULONG m_refs { 1 };
+    ULONG m_refs{1};
     ComPtr<TestObject> m_owner;
     DISPID m_id;
 };
@@ -206,8 +211,8 @@ const VARIANT* propertyValue(DISPPARAMS* params) {
 std::string invokeEntry(DISPID id, WORD flags, const DISPPARAMS* params) {
     const UINT named = params ? params->cNamedArgs : 0;
     const UINT all = params ? params->cArgs : 0;
-    return "invoke " + std::to_string(id) + " " + std::to_string(flags) + " " + std::to_string(all - named) + "/" +
-           std::to_string(named);
+    return "invoke " + std::to_string(id) + " " + std::to_string(flags) + " " + std::to_string(all - named) +
+           "/" + std::to_string(named);
 }
 
 std::u16string bstrText(BSTR s) {
@@ -264,12 +269,13 @@ void TestObject::installHandlerMethods() {
         const std::u16string event = bstrText(args[0]->bstrVal);
         IDispatch* thisObject = args.size() > 2 && args[2]->vt == VT_DISPATCH ? args[2]->pdispVal : nullptr;
         for (HandlerRecord& r : m_handlers) {
-            if (r.event == event && r.handler.get() == args[1]->pdispVal && r.thisObject.get() == thisObject) {
+            if (r.event == event && r.handler.get() == args[1]->pdispVal &&
+                r.thisObject.get() == thisObject) {
                 ++r.count;
                 return S_OK;
             }
         }
-        m_handlers.push_back({ event, ComPtr<IDispatch>(args[1]->pdispVal), ComPtr<IDispatch>(thisObject), 1 });
+        m_handlers.push_back({event, ComPtr<IDispatch>(args[1]->pdispVal), ComPtr<IDispatch>(thisObject), 1});
         return S_OK;
     };
     Member& remove = this->add(u"RemoveEventHandler", Kind::TypedMethod, kRemoveEventHandler);
@@ -280,7 +286,8 @@ void TestObject::installHandlerMethods() {
         const std::u16string event = bstrText(args[0]->bstrVal);
         IDispatch* thisObject = args.size() > 2 && args[2]->vt == VT_DISPATCH ? args[2]->pdispVal : nullptr;
         for (auto it = m_handlers.begin(); it != m_handlers.end(); ++it) {
-            if (it->event == event && it->handler.get() == args[1]->pdispVal && it->thisObject.get() == thisObject) {
+            if (it->event == event && it->handler.get() == args[1]->pdispVal &&
+                it->thisObject.get() == thisObject) {
                 if (--it->count == 0) {
                     m_handlers.erase(it);
                 }
@@ -387,7 +394,7 @@ std::vector<HRESULT> TestObject::fire(const std::u16string& eventName) {
         for (VARIANT& v : args) {
             VariantInit(&v);
         }
-        DISPID named[1] = { DISPID_THIS };
+        DISPID named[1] = {DISPID_THIS};
         // Named first, then positional last-first: (source, context, name).
         UINT at = 0;
         if (r.thisObject) {
@@ -403,8 +410,9 @@ std::vector<HRESULT> TestObject::fire(const std::u16string& eventName) {
         args[at + 2].vt = VT_DISPATCH;
         args[at + 2].pdispVal = this;
         AddRef();
-        DISPPARAMS params { args, named, at + 3, r.thisObject ? 1u : 0u };
-        const HRESULT hr = r.handler->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+        DISPPARAMS params{args, named, at + 3, r.thisObject ? 1u : 0u};
+        const HRESULT hr = r.handler->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, &params, nullptr,
+                                             nullptr, nullptr);
         if (FAILED(hr)) {
             failures.push_back(hr);
         }
@@ -430,12 +438,12 @@ HRESULT TestObject::invokeMember(const std::u16string& name, VARIANT* result) {
     if (!m) {
         return DISP_E_UNKNOWNNAME;
     }
-    DISPPARAMS none { nullptr, nullptr, 0, 0 };
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
     return InvokeEx(m->id, 0x400, DISPATCH_METHOD, &none, result, nullptr, nullptr);
 }
 
 const VARIANT& TestObject::value(const std::u16string& name) const {
-    static VARIANT empty {};
+    static VARIANT empty{};
     for (const auto& entry : m_members) {
         if (entry.second.name == name) {
             return entry.second.value;
@@ -479,14 +487,14 @@ HRESULT TestObject::GetTypeInfo(UINT index, LCID, ITypeInfo** typeInfo) {
         return DISP_E_BADINDEX;
     }
     std::vector<TestTypeInfo::Function> functions = {
-        { kAddEventHandler, INVOKE_FUNC, 3 },
-        { kRemoveEventHandler, INVOKE_FUNC, 3 },
+        {kAddEventHandler, INVOKE_FUNC, 3},
+        {kRemoveEventHandler, INVOKE_FUNC, 3},
     };
     if (m_collection) {
-        functions.push_back({ DISPID_VALUE, INVOKE_PROPERTYGET, 1 });
-        functions.push_back({ kCount, INVOKE_PROPERTYGET, 0 });
-        functions.push_back({ kFind, INVOKE_FUNC, 1 });
-        functions.push_back({ DISPID_NEWENUM, INVOKE_PROPERTYGET, 0 });
+        functions.push_back({DISPID_VALUE, INVOKE_PROPERTYGET, 1});
+        functions.push_back({kCount, INVOKE_PROPERTYGET, 0});
+        functions.push_back({kFind, INVOKE_FUNC, 1});
+        functions.push_back({DISPID_NEWENUM, INVOKE_PROPERTYGET, 0});
     }
     *typeInfo = new TestTypeInfo(std::move(functions));
     return S_OK;
@@ -524,9 +532,9 @@ HRESULT TestObject::GetDispID(BSTR name, DWORD grfdex, DISPID* id) {
     return S_OK;
 }
 
-HRESULT TestObject::InvokeEx(DISPID id, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
-                             IServiceProvider*) {
-    DISPPARAMS none { nullptr, nullptr, 0, 0 };
+HRESULT TestObject::InvokeEx(DISPID id, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                             EXCEPINFO* excepInfo, IServiceProvider*) {
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
     if (!params) {
         params = &none;
     }
@@ -555,7 +563,8 @@ HRESULT TestObject::collectionItem(const VARIANT* arg, bool find, VARIANT* resul
     } else {
         VARIANT index;
         VariantInit(&index);
-        const HRESULT hr = arg->vt == VT_I4 ? VariantCopy(&index, arg) : VariantChangeType(&index, arg, 0, VT_I4);
+        const HRESULT hr =
+            arg->vt == VT_I4 ? VariantCopy(&index, arg) : VariantChangeType(&index, arg, 0, VT_I4);
         if (FAILED(hr)) {
             return hr;
         }
@@ -658,7 +667,8 @@ HRESULT TestObject::call(Member& m, WORD flags, DISPPARAMS* params, VARIANT* res
         return E_FAIL;
     case Kind::Child:
         if (flags & DISPATCH_METHOD) {
-            return m.child ? m.child->Invoke(DISPID_VALUE, IID_NULL, 0x400, flags, params, result, excepInfo, nullptr)
+            return m.child ? m.child->Invoke(DISPID_VALUE, IID_NULL, 0x400, flags, params, result, excepInfo,
+                                             nullptr)
                            : DISP_E_MEMBERNOTFOUND;
         }
         if (!(flags & DISPATCH_PROPERTYGET)) {
@@ -699,7 +709,8 @@ HRESULT TestObject::call(Member& m, WORD flags, DISPPARAMS* params, VARIANT* res
                 hasThis = hasThis || params->rgdispidNamedArgs[i] == DISPID_THIS;
             }
             if (hasThis) {
-                return m.value.pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0x400, flags, params, result, excepInfo, nullptr);
+                return m.value.pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0x400, flags, params, result,
+                                                excepInfo, nullptr);
             }
             std::vector<VARIANT> args(params->cArgs + 1);
             std::vector<DISPID> named(params->cNamedArgs + 1);
@@ -712,8 +723,9 @@ HRESULT TestObject::call(Member& m, WORD flags, DISPPARAMS* params, VARIANT* res
             for (UINT i = 0; i < params->cNamedArgs; ++i) {
                 named[i + 1] = params->rgdispidNamedArgs[i];
             }
-            DISPPARAMS withThis { args.data(), named.data(), params->cArgs + 1, params->cNamedArgs + 1 };
-            return m.value.pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0x400, flags, &withThis, result, excepInfo, nullptr);
+            DISPPARAMS withThis{args.data(), named.data(), params->cArgs + 1, params->cNamedArgs + 1};
+            return m.value.pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0x400, flags, &withThis, result,
+                                            excepInfo, nullptr);
         }
         return hr;
     }
@@ -831,8 +843,8 @@ HRESULT PlainObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DI
     return S_OK;
 }
 
-HRESULT PlainObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                            UINT*) {
+HRESULT PlainObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                            EXCEPINFO*, UINT*) {
     if (id == 1) {
         if (flags & DISPATCH_PROPERTYPUT) {
             const VARIANT* v = propertyValue(params);

@@ -60,7 +60,8 @@ public:
     ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** typeInfo) override;
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                                            DISPID* ids) override;
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                                      VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) override;
     HRESULT STDMETHODCALLTYPE GetDispID(BSTR name, DWORD grfdex, DISPID* id) override;
@@ -76,10 +77,10 @@ public:
 private:
     struct Member {
         std::u16string name;
-        DISPID id { 0 };
-        Kind kind { Kind::Property };
-        VARIANT value {};
-        bool deleted { false };
+        DISPID id{0};
+        Kind kind{Kind::Property};
+        VARIANT value{};
+        bool deleted{false};
         MethodBody body;
         ComPtr<TestObject> child;
     };
@@ -87,7 +88,7 @@ private:
         std::u16string event;
         ComPtr<IDispatch> handler;
         ComPtr<IDispatch> thisObject;
-        int count { 1 };
+        int count{1};
     };
 
     explicit TestObject(std::u16string name);
@@ -100,11 +101,11 @@ private:
     HRESULT collectionItem(const VARIANT* arg, bool find, VARIANT* result);
     void installHandlerMethods();
 
-    ULONG m_refs { 1 };
+    ULONG m_refs{1};
     std::u16string m_name;
     std::map<DISPID, Member> m_members;
-    DISPID m_nextId { 1 };
-    bool m_collection { false };
+    DISPID m_nextId{1};
+    bool m_collection{false};
     std::vector<std::pair<std::u16string, ComPtr<TestObject>>> m_elements;
     std::vector<HandlerRecord> m_handlers;
     std::vector<std::string> m_log;
@@ -120,15 +121,16 @@ public:
     ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** typeInfo) override;
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                                            DISPID* ids) override;
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                                      VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) override;
-    LONG value { 7 };
+    LONG value{7};
 
 private:
     PlainObject() = default;
     ~PlainObject() = default;
-    ULONG m_refs { 1 };
+    ULONG m_refs{1};
 };
 
 // Text of a log entry for an invoke: "invoke <id> <flags> <positional>/<named>".

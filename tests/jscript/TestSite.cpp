@@ -81,7 +81,7 @@ HRESULT TestSite::OnStateChange(SCRIPTSTATE state) {
 
 HRESULT TestSite::OnScriptError(IActiveScriptError* error) {
     ReportedError r;
-    EXCEPINFO info {};
+    EXCEPINFO info{};
     if (SUCCEEDED(error->GetExceptionInfo(&info))) {
         r.description = bstrText(info.bstrDescription);
         r.source = bstrText(info.bstrSource);

@@ -13,16 +13,18 @@ namespace jstest {
 
 struct ReportedError {
     std::u16string description;
-    HRESULT number { 0 };
-    bool hasPosition { false };
-    ULONG_PTR cookie { 0 };
-    ULONG line { 0 };
-    LONG column { 0 };
+    HRESULT number{0};
+    bool hasPosition{false};
+    ULONG_PTR cookie{0};
+    ULONG line{0};
+    LONG column{0};
     std::u16string lineText;
     std::u16string source;
 };
 
-class TestSite final : public IActiveScriptSite, public IActiveScriptSiteWindow, public IActiveScriptSiteInterruptPoll {
+class TestSite final : public IActiveScriptSite,
+                       public IActiveScriptSiteWindow,
+                       public IActiveScriptSiteInterruptPoll {
 public:
     static ComPtr<TestSite> create();
 
@@ -31,13 +33,13 @@ public:
     std::vector<ReportedError> errors;
     std::vector<SCRIPTSTATE> states;
     std::vector<std::u16string> itemRequests;
-    int enters { 0 };
-    int leaves { 0 };
-    int polls { 0 };
+    int enters{0};
+    int leaves{0};
+    int polls{0};
     // Answers QueryContinue; keeps the script going unless set.
     std::function<bool()> continueQuery;
     // Answer of OnScriptError.
-    HRESULT errorAnswer { S_OK };
+    HRESULT errorAnswer{S_OK};
     // Run inside OnScriptError (for tests that call the engine back from there).
     std::function<void()> onError;
 
@@ -46,7 +48,8 @@ public:
     ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE GetLCID(LCID* lcid) override;
-    HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) override;
+    HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item,
+                                          ITypeInfo** typeInfo) override;
     HRESULT STDMETHODCALLTYPE GetDocVersionString(BSTR* version) override;
     HRESULT STDMETHODCALLTYPE OnScriptTerminate(const VARIANT* result, const EXCEPINFO* excepInfo) override;
     HRESULT STDMETHODCALLTYPE OnStateChange(SCRIPTSTATE state) override;
@@ -62,7 +65,7 @@ public:
 private:
     TestSite() = default;
     ~TestSite() = default;
-    ULONG m_refs { 1 };
+    ULONG m_refs{1};
     std::vector<std::pair<std::u16string, ComPtr<IUnknown>>> m_items;
 };
 

@@ -45,18 +45,52 @@ TEST(JScriptValues, HostValuesArriveAsScriptValues) {
     static LONG byRef = 99;
     m.w1->addMethod(u"give", [](const MethodArgs& args, VARIANT* result, EXCEPINFO*) -> HRESULT {
         switch (args.empty() ? 0 : args[0]->lVal) {
-        case 1: result->vt = VT_I8; result->llVal = 1LL << 40; break;
-        case 2: result->vt = VT_UI1; result->bVal = 200; break;
-        case 3: result->vt = VT_R4; result->fltVal = 0.5f; break;
-        case 4: result->vt = VT_CY; result->cyVal.int64 = 12345; break;
-        case 5: result->vt = VT_I4 | VT_BYREF; result->plVal = &byRef; break;
-        case 6: result->vt = VT_ERROR; result->scode = DISP_E_PARAMNOTFOUND; break;
-        case 7: result->vt = VT_BSTR; result->bstrVal = nullptr; break;
-        case 8: result->vt = VT_DATE; result->date = 25569.5; break;
-        case 9: result->vt = VT_UI4; result->ulVal = 4000000000u; break;
-        case 10: result->vt = VT_DISPATCH; result->pdispVal = nullptr; break;
-        case 11: result->vt = VT_ARRAY | VT_I4; result->parray = nullptr; break;
-        default: break;
+        case 1:
+            result->vt = VT_I8;
+            result->llVal = 1LL << 40;
+            break;
+        case 2:
+            result->vt = VT_UI1;
+            result->bVal = 200;
+            break;
+        case 3:
+            result->vt = VT_R4;
+            result->fltVal = 0.5f;
+            break;
+        case 4:
+            result->vt = VT_CY;
+            result->cyVal.int64 = 12345;
+            break;
+        case 5:
+            result->vt = VT_I4 | VT_BYREF;
+            result->plVal = &byRef;
+            break;
+        case 6:
+            result->vt = VT_ERROR;
+            result->scode = DISP_E_PARAMNOTFOUND;
+            break;
+        case 7:
+            result->vt = VT_BSTR;
+            result->bstrVal = nullptr;
+            break;
+        case 8:
+            result->vt = VT_DATE;
+            result->date = 25569.5;
+            break;
+        case 9:
+            result->vt = VT_UI4;
+            result->ulVal = 4000000000u;
+            break;
+        case 10:
+            result->vt = VT_DISPATCH;
+            result->pdispVal = nullptr;
+            break;
+        case 11:
+            result->vt = VT_ARRAY | VT_I4;
+            result->parray = nullptr;
+            break;
+        default:
+            break;
         }
         return S_OK;
     });

@@ -64,8 +64,9 @@ public:
             args[1].vt = VT_DISPATCH;
             args[1].pdispVal = this;
             AddRef();
-            DISPPARAMS params = { args, nullptr, 2, 0 };
-            if (FAILED(h->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr))) {
+            DISPPARAMS params = {args, nullptr, 2, 0};
+            if (FAILED(h->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, &params, nullptr, nullptr,
+                                 nullptr))) {
                 ++failed;
             }
             VariantClear(&args[0]);
@@ -75,7 +76,8 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IDispatchEx)) {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+            IsEqualIID(riid, IID_IDispatchEx)) {
             *object = static_cast<IDispatchEx*>(this);
             AddRef();
             return S_OK;
@@ -107,8 +109,8 @@ public:
         }
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                     EXCEPINFO* info, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO* info, UINT*) override {
         return InvokeEx(id, lcid, flags, params, result, info, nullptr);
     }
     HRESULT STDMETHODCALLTYPE GetDispID(BSTR name, DWORD, DISPID* id) override {
@@ -127,15 +129,16 @@ public:
         }
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE InvokeEx(DISPID id, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
-                                       IServiceProvider*) override {
+    HRESULT STDMETHODCALLTYPE InvokeEx(DISPID id, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                       EXCEPINFO* info, IServiceProvider*) override {
         const UINT positional = params ? params->cArgs - params->cNamedArgs : 0;
         switch (id) {
         case kCounter:
             if (flags & DISPATCH_PROPERTYPUT) {
                 VARIANT v;
                 VariantInit(&v);
-                if (!params || params->cArgs != 1 || FAILED(VariantChangeType(&v, &params->rgvarg[0], 0, VT_I4))) {
+                if (!params || params->cArgs != 1 ||
+                    FAILED(VariantChangeType(&v, &params->rgvarg[0], 0, VT_I4))) {
                     return DISP_E_TYPEMISMATCH;
                 }
                 counter = v.lVal;
@@ -148,13 +151,15 @@ public:
             }
             return DISP_E_MEMBERNOTFOUND;
         case kLog:
-            if (!(flags & DISPATCH_METHOD) || positional != 1 || params->rgvarg[params->cArgs - 1].vt != VT_BSTR) {
+            if (!(flags & DISPATCH_METHOD) || positional != 1 ||
+                params->rgvarg[params->cArgs - 1].vt != VT_BSTR) {
                 return DISP_E_TYPEMISMATCH;
             }
             logged.push_back(narrow(params->rgvarg[params->cArgs - 1].bstrVal));
             return S_OK;
         case kOnTick:
-            if (!(flags & DISPATCH_METHOD) || positional != 1 || params->rgvarg[params->cArgs - 1].vt != VT_DISPATCH) {
+            if (!(flags & DISPATCH_METHOD) || positional != 1 ||
+                params->rgvarg[params->cArgs - 1].vt != VT_DISPATCH) {
                 return DISP_E_TYPEMISMATCH;
             }
             handlers.push_back(params->rgvarg[params->cArgs - 1].pdispVal);
@@ -241,7 +246,8 @@ public:
         return r;
     }
     HRESULT STDMETHODCALLTYPE GetLCID(LCID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) override {
+    HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item,
+                                          ITypeInfo** typeInfo) override {
         if (typeInfo) {
             *typeInfo = nullptr;
         }
@@ -277,7 +283,8 @@ public:
                 SysFreeString(text);
             }
         }
-        std::printf("script error: %s\n\nLine %u, Char %d : %s\n", r.description.c_str(), r.line, r.column, r.text.c_str());
+        std::printf("script error: %s\n\nLine %u, Char %d : %s\n", r.description.c_str(), r.line, r.column,
+                    r.text.c_str());
         reports.push_back(r);
         return S_OK;
     }
@@ -290,7 +297,8 @@ private:
 };
 
 HRESULT parse(IActiveScriptParse* parser, const char16_t* code, ULONG startLine) {
-    return parser->ParseScriptText(code, u"Host", nullptr, nullptr, 0, startLine, SCRIPTTEXT_HOSTMANAGESSOURCE, nullptr, nullptr);
+    return parser->ParseScriptText(code, u"Host", nullptr, nullptr, 0, startLine,
+                                   SCRIPTTEXT_HOSTMANAGESSOURCE, nullptr, nullptr);
 }
 
 HRESULT callFunction(IActiveScript* engine, const char16_t* name, VARIANT* result) {
@@ -300,11 +308,11 @@ HRESULT callFunction(IActiveScript* engine, const char16_t* name, VARIANT* resul
         return hr;
     }
     std::u16string copy = name;
-    LPOLESTR names[1] = { &copy[0] };
+    LPOLESTR names[1] = {&copy[0]};
     DISPID id = DISPID_UNKNOWN;
     hr = dispatch->GetIDsOfNames(IID_NULL, names, 1, 0x400, &id);
     if (SUCCEEDED(hr)) {
-        DISPPARAMS none = { nullptr, nullptr, 0, 0 };
+        DISPPARAMS none = {nullptr, nullptr, 0, 0};
         hr = dispatch->Invoke(id, IID_NULL, 0x400, DISPATCH_METHOD, &none, result, nullptr, nullptr);
     }
     dispatch->Release();
@@ -321,24 +329,30 @@ int main() {
     CLSID clsid;
     check(CLSIDFromProgID(u"JScript", &clsid) == S_OK, "the ProgID JScript is registered");
     IActiveScript* engine = nullptr;
-    check(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, reinterpret_cast<void**>(&engine)) == S_OK && engine,
+    check(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript,
+                           reinterpret_cast<void**>(&engine)) == S_OK &&
+              engine,
           "CoCreateInstance gives IActiveScript");
     if (!engine) {
         return 1;
     }
     IActiveScriptParse* parser = nullptr;
-    check(engine->QueryInterface(IID_IActiveScriptParse, reinterpret_cast<void**>(&parser)) == S_OK, "IActiveScriptParse");
+    check(engine->QueryInterface(IID_IActiveScriptParse, reinterpret_cast<void**>(&parser)) == S_OK,
+          "IActiveScriptParse");
     check(engine->SetScriptSite(site) == S_OK, "SetScriptSite");
     check(parser->InitNew() == S_OK, "InitNew");
-    check(engine->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE) == S_OK, "AddNamedItem Host");
+    check(engine->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE) == S_OK,
+          "AddNamedItem Host");
 
     // Three sections of a script file, as a host cuts them: their first text lines are 3, 12 and 20.
-    check(parse(parser, u"var greeting = 'hello';\nfunction twice(x) { return 2 * x; }\n", 3) == S_OK, "block at line 3");
+    check(parse(parser, u"var greeting = 'hello';\nfunction twice(x) { return 2 * x; }\n", 3) == S_OK,
+          "block at line 3");
     check(parse(parser,
                 u"function main() {\n"
                 u"  Host.counter = twice(21);\n"
                 u"  Host.log(greeting + ' ' + Host.counter);\n"
-                u"  Host.onTick(function (source, name) { Host.counter++; Host.log(name + ':' + (source === Host)); });\n"
+                u"  Host.onTick(function (source, name) { Host.counter++; Host.log(name + ':' + (source === "
+                u"Host)); });\n"
                 u"  Host.onTick(function () { missingFunction(); });\n"
                 u"  return 'main done';\n"
                 u"}\n",
@@ -354,8 +368,10 @@ int main() {
     check(callFunction(engine, u"main", &result) == S_OK, "main called by name");
     check(result.vt == VT_BSTR && narrow(result.bstrVal) == "main done", "main's result");
     VariantClear(&result);
-    check(host->counter == 42 && host->logged.size() == 2 && host->logged[1] == "hello 42", "main used the host object");
-    check(callFunction(engine, u"nothing", nullptr) == DISP_E_UNKNOWNNAME, "an unknown function is not called");
+    check(host->counter == 42 && host->logged.size() == 2 && host->logged[1] == "hello 42",
+          "main used the host object");
+    check(callFunction(engine, u"nothing", nullptr) == DISP_E_UNKNOWNNAME,
+          "an unknown function is not called");
 
     // Events: the first handler runs, the second fails and is reported once at its line.
     check(host->fire() == 1, "one handler failed");
@@ -364,17 +380,21 @@ int main() {
     if (site->reports.size() == 1) {
         check(site->reports[0].description == "'missingFunction' is undefined", "handler error description");
         check(site->reports[0].line == 16, "handler error line (file line)");
-        check(site->reports[0].text == "  Host.onTick(function () { missingFunction(); });", "handler error source text");
+        check(site->reports[0].text == "  Host.onTick(function () { missingFunction(); });",
+              "handler error source text");
         check(site->reports[0].column == 2, "handler error character position");
     }
 
     // A syntax error in a block parsed after the start, on its second line.
-    check(parse(parser, u"var ok = 1;\nvar broken = ;\n", 30) == SCRIPT_E_REPORTED, "a syntax error fails the parse");
-    check(site->reports.size() == 2 && site->reports[1].line == 31 && site->reports[1].text == "var broken = ;",
+    check(parse(parser, u"var ok = 1;\nvar broken = ;\n", 30) == SCRIPT_E_REPORTED,
+          "a syntax error fails the parse");
+    check(site->reports.size() == 2 && site->reports[1].line == 31 &&
+              site->reports[1].text == "var broken = ;",
           "syntax error line and text");
     // A host failure with the host's description.
     check(parse(parser, u"\n\nHost.fail();\n", 40) == SCRIPT_E_REPORTED, "a host failure fails the call");
-    check(site->reports.size() == 3 && site->reports[2].description == "The host refused" && site->reports[2].line == 42,
+    check(site->reports.size() == 3 && site->reports[2].description == "The host refused" &&
+              site->reports[2].line == 42,
           "host failure description and line");
 
     check(engine->Close() == S_OK, "Close");

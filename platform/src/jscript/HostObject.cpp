@@ -21,7 +21,8 @@ constexpr int kMaxEnumeratedMembers = 100000;
 
 class ScopedBstr {
 public:
-    explicit ScopedBstr(const std::u16string& text) : m_bstr(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
+    explicit ScopedBstr(const std::u16string& text)
+        : m_bstr(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
     ScopedBstr() = default;
     ~ScopedBstr() { SysFreeString(m_bstr); }
     ScopedBstr(const ScopedBstr&) = delete;
@@ -34,7 +35,7 @@ public:
     }
 
 private:
-    BSTR m_bstr { nullptr };
+    BSTR m_bstr{nullptr};
 };
 
 void freeExcepInfo(EXCEPINFO& info) {
@@ -153,7 +154,7 @@ bool HostObject::findMember(const std::u16string& name, DWORD grfdex, DISPID* id
         hr = m_dispatchEx->GetDispID(bstr.get(), grfdex, id);
     } else {
         std::u16string copy = name;
-        LPOLESTR names[1] = { copy.data() };
+        LPOLESTR names[1] = {copy.data()};
         hr = m_dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, id);
     }
     if (failure) {
@@ -198,7 +199,8 @@ int HostObject::typeInfoKind(DISPID id) {
 HostObject::ReadKind HostObject::readKind(DISPID id) {
     if (m_dispatchEx) {
         DWORD flags = 0;
-        if (SUCCEEDED(m_dispatchEx->GetMemberProperties(id, grfdexPropCanAll | grfdexPropCannotAll, &flags))) {
+        if (SUCCEEDED(
+                m_dispatchEx->GetMemberProperties(id, grfdexPropCanAll | grfdexPropCannotAll, &flags))) {
             const bool canGet = flags & fdexPropCanGet;
             const bool canCall = flags & fdexPropCanCall;
             if (canCall && !canGet) {
@@ -220,7 +222,8 @@ HostObject::ReadKind HostObject::readKind(DISPID id) {
     }
 }
 
-HRESULT HostObject::invokeRaw(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) {
+HRESULT HostObject::invokeRaw(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
+                              EXCEPINFO* excepInfo) {
     if (!m_dispatch) {
         return E_UNEXPECTED;
     }
@@ -233,7 +236,7 @@ HRESULT HostObject::invokeRaw(DISPID id, WORD flags, DISPPARAMS* params, VARIANT
 
 void HostObject::invoke(ScriptRuntime& rt, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) {
     rt.checkRunning();
-    EXCEPINFO info {};
+    EXCEPINFO info{};
     // Keep this object alive through the call: a handler the call runs may drop the last script
     // reference and a collection may finalize it.
     ComPtr<IDispatch> keep = m_dispatch;
@@ -264,7 +267,10 @@ void HostObject::pushMemberReference(duk_context* ctx, duk_idx_t targetIndex, DI
     // The target keeps the reference alive (and so the cached heap pointer valid), so that
     // obj.m === obj.m.
     char key[48];
-    std::snprintf(key, sizeof key, "\xFF" "tvRef%ld/%u", static_cast<long>(id), static_cast<unsigned>(flags));
+    std::snprintf(key, sizeof key,
+                  "\xFF"
+                  "tvRef%ld/%u",
+                  static_cast<long>(id), static_cast<unsigned>(flags));
     duk_dup(ctx, -1);
     duk_put_prop_string(ctx, targetIndex, key);
     if (host) {
@@ -288,8 +294,8 @@ bool HostObject::memberValue(ScriptRuntime& rt, duk_idx_t index, VARIANT* out) {
     if (!host) {
         return false;
     }
-    DISPPARAMS none { nullptr, nullptr, 0, 0 };
-    EXCEPINFO info {};
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    EXCEPINFO info{};
     const HRESULT hr = host->invokeRaw(id, DISPATCH_PROPERTYGET, &none, out, &info);
     freeExcepInfo(info);
     if (FAILED(hr) || (out->vt != VT_DISPATCH && out->vt != VT_UNKNOWN)) {
@@ -355,11 +361,11 @@ duk_ret_t HostObject::trapGet(duk_context* ctx) {
         break;
     }
     ScopedVariant result;
-    DISPPARAMS none { nullptr, nullptr, 0, 0 };
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
     if (!host->m_dispatchEx) {
         // Without member flags or type information a plain IDispatch member that cannot be read
         // without arguments is taken to be a method.
-        EXCEPINFO info {};
+        EXCEPINFO info{};
         const HRESULT hr = host->invokeRaw(id, DISPATCH_PROPERTYGET, &none, result.get(), &info);
         if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL ||
             hr == DISP_E_PARAMNOTFOUND) {
@@ -512,14 +518,14 @@ duk_ret_t HostObject::callMember(duk_context* ctx) {
 
 void HostObject::pushHandler(duk_context* ctx) {
     static const duk_function_list_entry traps[] = {
-        { "get", &HostObject::trapGet, 3 },
-        { "set", &HostObject::trapSet, 4 },
-        { "has", &HostObject::trapHas, 2 },
-        { "deleteProperty", &HostObject::trapDelete, 2 },
-        { "ownKeys", &HostObject::trapOwnKeys, 1 },
-        { "apply", &HostObject::trapApply, 3 },
-        { "construct", &HostObject::trapConstruct, 3 },
-        { nullptr, nullptr, 0 },
+        {"get", &HostObject::trapGet, 3},
+        {"set", &HostObject::trapSet, 4},
+        {"has", &HostObject::trapHas, 2},
+        {"deleteProperty", &HostObject::trapDelete, 2},
+        {"ownKeys", &HostObject::trapOwnKeys, 1},
+        {"apply", &HostObject::trapApply, 3},
+        {"construct", &HostObject::trapConstruct, 3},
+        {nullptr, nullptr, 0},
     };
     duk_push_object(ctx);
     duk_put_function_list(ctx, -1, traps);

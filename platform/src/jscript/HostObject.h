@@ -71,7 +71,8 @@ private:
     enum class ReadKind { Get, Reference, ParameterizedReference };
 
     HostObject(ComPtr<IDispatch> dispatch, ComPtr<IDispatchEx> dispatchEx, ComPtr<IUnknown> identity)
-        : m_dispatch(std::move(dispatch)), m_dispatchEx(std::move(dispatchEx)), m_identity(std::move(identity)) {}
+        : m_dispatch(std::move(dispatch)), m_dispatchEx(std::move(dispatchEx)),
+          m_identity(std::move(identity)) {}
 
     ReadKind readKind(DISPID id);
     // From the type information: 1 = a function, 2 = a property get with parameters, 0 otherwise.
@@ -98,7 +99,7 @@ private:
     std::unordered_map<DISPID, int> m_typeInfoKinds;
     // Member references by (dispid, flags); the functions are kept alive by the target.
     std::unordered_map<uint64_t, void*> m_memberReferences;
-    void* m_proxy { nullptr };
+    void* m_proxy{nullptr};
 };
 
 } // namespace tvp::js

@@ -16,14 +16,15 @@ namespace tvp::js {
 
 namespace {
 
-constexpr const char* kEnumeratorState = "\xFF" "tvEnum";
+constexpr const char* kEnumeratorState = "\xFF"
+                                         "tvEnum";
 // How far errThrow looks up the call stack for the script frame that threw.
 constexpr duk_int_t kMaxThrowFrames = 8;
 
 struct EnumeratorState {
     ComPtr<IEnumVARIANT> items;
     VARIANT current;
-    bool atEnd { true };
+    bool atEnd{true};
 
     EnumeratorState() { VariantInit(&current); }
     ~EnumeratorState() { VariantClear(&current); }
@@ -90,49 +91,49 @@ EngineError classify(const std::string& name, const std::string& message) {
     // Duktape raises a plain Error when an allocation fails, and the preallocated "double error"
     // when even the error object could not be made.
     if (message == "alloc failed" || message == "error in error handling") {
-        return { errnum::kOutOfMemory, "Out of memory" };
+        return {errnum::kOutOfMemory, "Out of memory"};
     }
     if (name == "ReferenceError") {
         if (startsWith(message, "identifier ") && contains(message, " undefined")) {
-            return { errnum::kUndefined, "'" + quotedName(message) + "' is undefined" };
+            return {errnum::kUndefined, "'" + quotedName(message) + "' is undefined"};
         }
-        return { errnum::kUndefined, message };
+        return {errnum::kUndefined, message};
     }
     if (name == "TypeError") {
         if (contains(message, "not callable (property")) {
-            return { errnum::kNoSuchMember, "Object doesn't support this property or method" };
+            return {errnum::kNoSuchMember, "Object doesn't support this property or method"};
         }
         if (contains(message, "not callable")) {
-            return { errnum::kFunctionExpected, "Function expected" };
+            return {errnum::kFunctionExpected, "Function expected"};
         }
         if (contains(message, "not constructable")) {
-            return { errnum::kNoAction, "Object doesn't support this action" };
+            return {errnum::kNoAction, "Object doesn't support this action"};
         }
         if (startsWith(message, "cannot read property") || message == "invalid base value") {
-            return { errnum::kObjectExpected, "Unable to get property of undefined or null reference" };
+            return {errnum::kObjectExpected, "Unable to get property of undefined or null reference"};
         }
         if (startsWith(message, "cannot write property")) {
-            return { errnum::kObjectExpected, "Unable to set property of undefined or null reference" };
+            return {errnum::kObjectExpected, "Unable to set property of undefined or null reference"};
         }
-        return { errnum::kObjectExpected, message };
+        return {errnum::kObjectExpected, message};
     }
     if (name == "RangeError") {
         if (contains(message, "callstack limit") || contains(message, "stack depth limit") ||
             contains(message, "recursion limit")) {
-            return { errnum::kOutOfStack, "Out of stack space" };
+            return {errnum::kOutOfStack, "Out of stack space"};
         }
         if (message == "execution timeout") {
-            return { errnum::kStopped, "Script execution was stopped" };
+            return {errnum::kStopped, "Script execution was stopped"};
         }
-        return { errnum::kInvalidCall, message };
+        return {errnum::kInvalidCall, message};
     }
     if (name == "SyntaxError") {
-        return { errnum::kSyntax, withoutLineSuffix(message) };
+        return {errnum::kSyntax, withoutLineSuffix(message)};
     }
     if (name == "URIError" || name == "EvalError") {
-        return { errnum::kInvalidCall, message };
+        return {errnum::kInvalidCall, message};
     }
-    return { 0, message };
+    return {0, message};
 }
 
 } // namespace
@@ -163,11 +164,11 @@ void JScriptBuiltins::install(duk_context* ctx) {
 
     // Enumerator.
     static const duk_function_list_entry enumeratorMethods[] = {
-        { "atEnd", &JScriptBuiltins::enumeratorAtEnd, 0 },
-        { "item", &JScriptBuiltins::enumeratorItem, 0 },
-        { "moveNext", &JScriptBuiltins::enumeratorMoveNext, 0 },
-        { "moveFirst", &JScriptBuiltins::enumeratorMoveFirst, 0 },
-        { nullptr, nullptr, 0 },
+        {"atEnd", &JScriptBuiltins::enumeratorAtEnd, 0},
+        {"item", &JScriptBuiltins::enumeratorItem, 0},
+        {"moveNext", &JScriptBuiltins::enumeratorMoveNext, 0},
+        {"moveFirst", &JScriptBuiltins::enumeratorMoveFirst, 0},
+        {nullptr, nullptr, 0},
     };
     duk_push_c_function(ctx, &JScriptBuiltins::enumeratorConstruct, DUK_VARARGS);
     duk_push_object(ctx);
@@ -216,7 +217,8 @@ duk_ret_t JScriptBuiltins::errThrow(duk_context* ctx) {
         const char* file = duk_get_string(ctx, -1);
         if (file && std::strncmp(file, "block#", 6) == 0) {
             duk_get_prop_string(ctx, -3, "lineNumber");
-            ScriptRuntime::of(ctx).noteThrowPosition(file, static_cast<long>(duk_get_number_default(ctx, -1, 0)));
+            ScriptRuntime::of(ctx).noteThrowPosition(file,
+                                                     static_cast<long>(duk_get_number_default(ctx, -1, 0)));
             break;
         }
         duk_pop_3(ctx);
@@ -252,7 +254,7 @@ duk_ret_t JScriptBuiltins::enumeratorConstruct(duk_context* ctx) {
     if (count > 0 && !duk_is_undefined(ctx, 0)) {
         ScopedVariant collection;
         if (HostObject* host = HostObject::fromValue(ctx, 0)) {
-            DISPPARAMS none { nullptr, nullptr, 0, 0 };
+            DISPPARAMS none{nullptr, nullptr, 0, 0};
             host->invoke(rt, DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, collection.get());
         } else if (duk_is_object(ctx, 0) && duk_get_prop_string(ctx, 0, hidden::kUnknown)) {
             if (auto* unknown = static_cast<IUnknown*>(duk_get_pointer(ctx, -1))) {
@@ -265,7 +267,8 @@ duk_ret_t JScriptBuiltins::enumeratorConstruct(duk_context* ctx) {
         if (collection.value().vt == VT_UNKNOWN || collection.value().vt == VT_DISPATCH) {
             source = collection.value().punkVal;
         }
-        if (!source || FAILED(source->QueryInterface(IID_IEnumVARIANT, state->items.putVoid())) || !state->items) {
+        if (!source || FAILED(source->QueryInterface(IID_IEnumVARIANT, state->items.putVoid())) ||
+            !state->items) {
             rt.throwError(errnum::kNotCollection, u"Object is not a collection");
         }
         state->fetch();

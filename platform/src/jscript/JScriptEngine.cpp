@@ -132,7 +132,8 @@ HRESULT JScriptEngine::SetScriptSite(IActiveScriptSite* site) {
         m_interruptPoll = nullptr;
     }
     if (m_runtime && m_interruptPoll) {
-        m_runtime->heap().setContinueQuery([poll = m_interruptPoll]() { return poll->QueryContinue() == S_OK; });
+        m_runtime->heap().setContinueQuery(
+            [poll = m_interruptPoll]() { return poll->QueryContinue() == S_OK; });
     }
     return S_OK;
 }
@@ -169,13 +170,15 @@ HRESULT JScriptEngine::InitNew() {
             finishClose();
         }
     };
-    auto runtime = std::make_unique<ScriptRuntime>(static_cast<IActiveScript*>(this), std::move(hooks), m_memoryLimit);
+    auto runtime =
+        std::make_unique<ScriptRuntime>(static_cast<IActiveScript*>(this), std::move(hooks), m_memoryLimit);
     if (!runtime->valid()) {
         return E_OUTOFMEMORY;
     }
     m_runtime = std::move(runtime);
     if (m_interruptPoll) {
-        m_runtime->heap().setContinueQuery([poll = m_interruptPoll]() { return poll->QueryContinue() == S_OK; });
+        m_runtime->heap().setContinueQuery(
+            [poll = m_interruptPoll]() { return poll->QueryContinue() == S_OK; });
     }
     changeState(SCRIPTSTATE_INITIALIZED);
     return S_OK;
@@ -278,7 +281,8 @@ bool JScriptEngine::knownItem(LPCOLESTR name) const {
         return true;
     }
     const std::u16string_view wanted(name);
-    return std::any_of(m_items.begin(), m_items.end(), [&](const NamedItem& item) { return item.name == wanted; });
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [&](const NamedItem& item) { return item.name == wanted; });
 }
 
 HRESULT JScriptEngine::AddNamedItem(LPCOLESTR name, DWORD flags) {
@@ -321,11 +325,12 @@ HRESULT JScriptEngine::AddNamedItem(LPCOLESTR name, DWORD flags) {
             return E_OUTOFMEMORY;
         }
     }
-    auto existing = std::find_if(m_items.begin(), m_items.end(), [&](const NamedItem& i) { return i.name == itemName; });
+    auto existing =
+        std::find_if(m_items.begin(), m_items.end(), [&](const NamedItem& i) { return i.name == itemName; });
     if (existing != m_items.end()) {
         existing->flags = flags;
     } else {
-        m_items.push_back({ itemName, flags });
+        m_items.push_back({itemName, flags});
     }
     return S_OK;
 }
@@ -411,8 +416,8 @@ HRESULT JScriptEngine::Clone(IActiveScript** script) {
     return E_NOTIMPL;
 }
 
-HRESULT JScriptEngine::AddScriptlet(LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, ULONG_PTR,
-                                    ULONG, DWORD, BSTR* name, EXCEPINFO*) {
+HRESULT JScriptEngine::AddScriptlet(LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR,
+                                    ULONG_PTR, ULONG, DWORD, BSTR* name, EXCEPINFO*) {
     if (name) {
         *name = nullptr;
     }
@@ -434,8 +439,8 @@ HRESULT JScriptEngine::ParseScriptText(LPCOLESTR code, LPCOLESTR itemName, IUnkn
     }
     ComPtr<IActiveScript> keepAlive(this);
     const bool expression = flags & SCRIPTTEXT_ISEXPRESSION;
-    const ScriptBlock& block =
-        m_runtime->blocks().add(sourceContextCookie, startingLineNumber, code ? std::u16string(code) : std::u16string());
+    const ScriptBlock& block = m_runtime->blocks().add(sourceContextCookie, startingLineNumber,
+                                                       code ? std::u16string(code) : std::u16string());
     HRESULT hr = m_runtime->compile(block, expression, excepInfo);
     if (FAILED(hr)) {
         return hr;

@@ -63,8 +63,8 @@ public:
     HRESULT STDMETHODCALLTYPE InitNew() override;
     HRESULT STDMETHODCALLTYPE AddScriptlet(LPCOLESTR defaultName, LPCOLESTR code, LPCOLESTR itemName,
                                            LPCOLESTR subItemName, LPCOLESTR eventName, LPCOLESTR delimiter,
-                                           ULONG_PTR sourceContextCookie, ULONG startingLineNumber, DWORD flags,
-                                           BSTR* name, EXCEPINFO* excepInfo) override;
+                                           ULONG_PTR sourceContextCookie, ULONG startingLineNumber,
+                                           DWORD flags, BSTR* name, EXCEPINFO* excepInfo) override;
     HRESULT STDMETHODCALLTYPE ParseScriptText(LPCOLESTR code, LPCOLESTR itemName, IUnknown* context,
                                               LPCOLESTR delimiter, ULONG_PTR sourceContextCookie,
                                               ULONG startingLineNumber, DWORD flags, VARIANT* result,
@@ -87,16 +87,16 @@ private:
     void finishClose();
     HRESULT reportError(const ScriptErrorInfo& info);
 
-    std::atomic<ULONG> m_refs { 1 };
-    SCRIPTSTATE m_state { SCRIPTSTATE_UNINITIALIZED };
+    std::atomic<ULONG> m_refs{1};
+    SCRIPTSTATE m_state{SCRIPTSTATE_UNINITIALIZED};
     ComPtr<IActiveScriptSite> m_site;
     ComPtr<IActiveScriptSiteInterruptPoll> m_interruptPoll;
     std::unique_ptr<ScriptRuntime> m_runtime;
-    size_t m_memoryLimit { ScriptHeap::kDefaultMemoryLimit };
+    size_t m_memoryLimit{ScriptHeap::kDefaultMemoryLimit};
     std::vector<NamedItem> m_items;
     std::vector<const ScriptBlock*> m_pending;
-    ScriptObjectDispatch* m_global { nullptr };
-    bool m_closePending { false };
+    ScriptObjectDispatch* m_global{nullptr};
+    bool m_closePending{false};
 };
 
 } // namespace tvp::js

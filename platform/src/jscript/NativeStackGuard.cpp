@@ -10,8 +10,8 @@ namespace tvp::js {
 namespace {
 
 struct StackBounds {
-    uintptr_t lowest { 0 }; // lowest usable address; 0 when the thread's stack could not be found
-    size_t size { 0 };
+    uintptr_t lowest{0}; // lowest usable address; 0 when the thread's stack could not be found
+    size_t size{0};
 };
 
 StackBounds findStackBounds() {

@@ -33,8 +33,10 @@ ULONG ScriptError::Release() {
 
 void ScriptError::fillExcepInfo(const ScriptErrorInfo& info, EXCEPINFO* excepInfo) {
     std::memset(excepInfo, 0, sizeof *excepInfo);
-    excepInfo->bstrSource = SysAllocString(info.compilation ? u"JScript compilation error" : u"JScript runtime error");
-    excepInfo->bstrDescription = SysAllocStringLen(info.description.data(), static_cast<UINT>(info.description.size()));
+    excepInfo->bstrSource =
+        SysAllocString(info.compilation ? u"JScript compilation error" : u"JScript runtime error");
+    excepInfo->bstrDescription =
+        SysAllocStringLen(info.description.data(), static_cast<UINT>(info.description.size()));
     excepInfo->scode = info.number;
 }
 

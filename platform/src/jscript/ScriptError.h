@@ -14,8 +14,8 @@ namespace tvp::js {
 // What the engine knows about one script error.
 struct ScriptErrorInfo {
     std::u16string description;
-    HRESULT number { E_FAIL };
-    bool compilation { false }; // a syntax error found while parsing, not one raised while running
+    HRESULT number{E_FAIL};
+    bool compilation{false}; // a syntax error found while parsing, not one raised while running
     std::optional<SourcePosition> position;
 };
 
@@ -32,7 +32,8 @@ public:
     ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE GetExceptionInfo(EXCEPINFO* excepInfo) override;
-    HRESULT STDMETHODCALLTYPE GetSourcePosition(DWORD* sourceContext, ULONG* lineNumber, LONG* column) override;
+    HRESULT STDMETHODCALLTYPE GetSourcePosition(DWORD* sourceContext, ULONG* lineNumber,
+                                                LONG* column) override;
     HRESULT STDMETHODCALLTYPE GetSourceLineText(BSTR* sourceLine) override;
     HRESULT STDMETHODCALLTYPE GetSourcePosition64(ULONGLONG* sourceContext, ULONG* lineNumber,
                                                   LONG* column) override;
@@ -43,7 +44,7 @@ public:
 private:
     ~ScriptError() = default;
 
-    std::atomic<ULONG> m_refs { 1 };
+    std::atomic<ULONG> m_refs{1};
     ScriptErrorInfo m_info;
 };
 

@@ -56,11 +56,11 @@ private:
 
     void* m_owner;
     size_t m_limit;
-    size_t m_used { 0 };
-    bool m_stopRequested { false };
-    bool m_polling { false };
+    size_t m_used{0};
+    bool m_stopRequested{false};
+    bool m_polling{false};
     std::function<bool()> m_continueQuery;
-    duk_context* m_ctx { nullptr };
+    duk_context* m_ctx{nullptr};
 };
 
 } // namespace tvp::js

@@ -33,7 +33,8 @@ HRESULT ScriptObjectDispatch::QueryInterface(REFIID riid, void** object) {
     if (!object) {
         return E_POINTER;
     }
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IDispatchEx || riid == IID_TvScriptObjectDispatch) {
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IDispatchEx ||
+        riid == IID_TvScriptObjectDispatch) {
         *object = static_cast<IDispatchEx*>(this);
         AddRef();
         return S_OK;
@@ -129,7 +130,7 @@ HRESULT ScriptObjectDispatch::call(DISPID id, WORD flags, DISPPARAMS* params, VA
     if (!m_runtime) {
         return E_UNEXPECTED;
     }
-    DISPPARAMS none { nullptr, nullptr, 0, 0 };
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
     if (!params) {
         params = &none;
     }
@@ -201,7 +202,8 @@ HRESULT ScriptObjectDispatch::call(DISPID id, WORD flags, DISPPARAMS* params, VA
                 }
             } else if (isPut) {
                 pushString(ctx, *name);
-                VariantBridge::push(rt, putArg >= 0 ? params->rgvarg[putArg] : params->rgvarg[params->cNamedArgs]);
+                VariantBridge::push(rt, putArg >= 0 ? params->rgvarg[putArg]
+                                                    : params->rgvarg[params->cNamedArgs]);
                 duk_put_prop(ctx, object);
                 duk_push_undefined(ctx);
             } else {

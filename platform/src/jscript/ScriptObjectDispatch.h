@@ -15,7 +15,8 @@ class ScriptRuntime;
 
 // Answers QueryInterface on a ScriptObjectDispatch with the object itself, so that the engine can
 // recognise its own objects coming back from the host.
-DEFINE_GUID(IID_TvScriptObjectDispatch, 0x6C1D7E52, 0x3A9B, 0x4F0E, 0x9D, 0x21, 0x5B, 0x8E, 0x47, 0x30, 0xC2, 0x1A);
+DEFINE_GUID(IID_TvScriptObjectDispatch, 0x6C1D7E52, 0x3A9B, 0x4F0E, 0x9D, 0x21, 0x5B, 0x8E, 0x47, 0x30, 0xC2,
+            0x1A);
 
 // The IDispatchEx of one script object (a function, an object, or the global object of
 // GetScriptDispatch). There is one per script object: its pointer is kept on the object, so every
@@ -48,7 +49,8 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** typeInfo) override;
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                                            DISPID* ids) override;
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                                      VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) override;
 
@@ -69,7 +71,7 @@ private:
     const std::u16string* nameOf(DISPID id) const;
     HRESULT call(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo);
 
-    std::atomic<ULONG> m_refs { 1 };
+    std::atomic<ULONG> m_refs{1};
     ScriptRuntime* m_runtime;
     // Names get identifiers on first use; identifiers stay valid for the object's life.
     std::vector<std::u16string> m_names;

@@ -95,7 +95,7 @@ HRESULT ScriptRuntime::protect(const std::function<void(duk_context*)>& body) {
     if (!ctx) {
         return E_UNEXPECTED;
     }
-    ProtectedBody call { &body };
+    ProtectedBody call{&body};
     const duk_int_t rc = duk_safe_call(ctx, runBody, &call, 0, 1);
     duk_pop(ctx);
     return rc == DUK_EXEC_SUCCESS ? S_OK : E_FAIL;
@@ -151,7 +151,7 @@ HRESULT ScriptRuntime::enter(const std::function<void(duk_context*)>& body, EXCE
     if (m_hooks.enterScript) {
         m_hooks.enterScript();
     }
-    ProtectedBody call { &body };
+    ProtectedBody call{&body};
     const duk_int_t rc = duk_safe_call(ctx, runBody, &call, 0, 1);
     HRESULT hr = S_OK;
     if (rc != DUK_EXEC_SUCCESS) {
@@ -281,7 +281,8 @@ HRESULT ScriptRuntime::compile(const ScriptBlock& block, bool expression, EXCEPI
             const std::string source = toCesu8(block.text);
             duk_push_heap_stash(ctx);
             duk_push_string(ctx, block.fileName.c_str());
-            if (duk_pcompile_lstring_filename(ctx, expression ? DUK_COMPILE_EVAL : 0, source.data(), source.size()) != 0) {
+            if (duk_pcompile_lstring_filename(ctx, expression ? DUK_COMPILE_EVAL : 0, source.data(),
+                                              source.size()) != 0) {
                 // A syntax error names the line within the block but not always the block: add it,
                 // so that the position lookup finds the right text.
                 if (duk_is_error(ctx, -1)) {
@@ -413,7 +414,9 @@ ScriptObjectDispatch* ScriptRuntime::scriptDispatchFor(duk_idx_t index) {
         pin(dispatch, index);
         duk_push_string(ctx, hidden::kScriptDispatch);
         duk_push_pointer(ctx, dispatch);
-        duk_def_prop(ctx, index, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_CONFIGURABLE | DUK_DEFPROP_FORCE);
+        duk_def_prop(ctx, index,
+                     DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_CONFIGURABLE |
+                         DUK_DEFPROP_FORCE);
     } catch (...) {
         const std::string key = pinKey(dispatch);
         protect([&key](duk_context* c) {

@@ -61,7 +61,9 @@ public:
     ScriptRuntime(const ScriptRuntime&) = delete;
     ScriptRuntime& operator=(const ScriptRuntime&) = delete;
 
-    static ScriptRuntime& of(duk_context* ctx) { return *static_cast<ScriptRuntime*>(ScriptHeap::ownerOf(ctx)); }
+    static ScriptRuntime& of(duk_context* ctx) {
+        return *static_cast<ScriptRuntime*>(ScriptHeap::ownerOf(ctx));
+    }
 
     bool valid() const { return m_heap.context() != nullptr; }
     duk_context* ctx() const { return m_heap.context(); }
@@ -139,13 +141,13 @@ private:
     Hooks m_hooks;
     ScriptHeap m_heap;
     ScriptBlocks m_blocks;
-    int m_depth { 0 };
-    bool m_stopReported { false };
-    bool m_closing { false };
-    bool m_refusing { false };
+    int m_depth{0};
+    bool m_stopReported{false};
+    bool m_closing{false};
+    bool m_refusing{false};
     std::string m_lastThrowFile;
-    long m_lastThrowLine { 0 };
-    void* m_proxyHandler { nullptr };
+    long m_lastThrowLine{0};
+    void* m_proxyHandler{nullptr};
     std::unordered_map<IUnknown*, HostObject*> m_hostObjects;
     std::unordered_set<ScriptObjectDispatch*> m_scriptDispatches;
 

@@ -21,10 +21,6 @@ constexpr double kMsPerDay = 86400000.0;
 // A VT_BYREF chain that points at itself must not recurse forever.
 constexpr int kMaxIndirection = 8;
 
-void pushNumberObject(duk_context* ctx, double value) {
-    duk_push_number(ctx, value);
-}
-
 void pushDate(duk_context* ctx, double automationDate) {
     duk_get_global_string(ctx, "Date");
     duk_push_number(ctx, (automationDate - kDateEpochDays) * kMsPerDay);
@@ -44,25 +40,63 @@ void pushValue(ScriptRuntime& rt, const VARIANT& v, int depth) {
         case VT_VARIANT:
             pushValue(rt, *v.pvarVal, depth + 1);
             return;
-        case VT_I1: plain.cVal = *v.pcVal; break;
-        case VT_UI1: plain.bVal = *v.pbVal; break;
-        case VT_I2: plain.iVal = *v.piVal; break;
-        case VT_UI2: plain.uiVal = *v.puiVal; break;
-        case VT_I4: plain.lVal = *v.plVal; break;
-        case VT_UI4: plain.ulVal = *v.pulVal; break;
-        case VT_INT: plain.intVal = *v.pintVal; break;
-        case VT_UINT: plain.uintVal = *v.puintVal; break;
-        case VT_I8: plain.llVal = *v.pllVal; break;
-        case VT_UI8: plain.ullVal = *v.pullVal; break;
-        case VT_R4: plain.fltVal = *v.pfltVal; break;
-        case VT_R8: plain.dblVal = *v.pdblVal; break;
-        case VT_CY: plain.cyVal = *v.pcyVal; break;
-        case VT_DATE: plain.date = *v.pdate; break;
-        case VT_BOOL: plain.boolVal = *v.pboolVal; break;
-        case VT_ERROR: plain.scode = *v.pscode; break;
-        case VT_BSTR: plain.bstrVal = *v.pbstrVal; break;
-        case VT_DISPATCH: plain.pdispVal = *v.ppdispVal; break;
-        case VT_UNKNOWN: plain.punkVal = *v.ppunkVal; break;
+        case VT_I1:
+            plain.cVal = *v.pcVal;
+            break;
+        case VT_UI1:
+            plain.bVal = *v.pbVal;
+            break;
+        case VT_I2:
+            plain.iVal = *v.piVal;
+            break;
+        case VT_UI2:
+            plain.uiVal = *v.puiVal;
+            break;
+        case VT_I4:
+            plain.lVal = *v.plVal;
+            break;
+        case VT_UI4:
+            plain.ulVal = *v.pulVal;
+            break;
+        case VT_INT:
+            plain.intVal = *v.pintVal;
+            break;
+        case VT_UINT:
+            plain.uintVal = *v.puintVal;
+            break;
+        case VT_I8:
+            plain.llVal = *v.pllVal;
+            break;
+        case VT_UI8:
+            plain.ullVal = *v.pullVal;
+            break;
+        case VT_R4:
+            plain.fltVal = *v.pfltVal;
+            break;
+        case VT_R8:
+            plain.dblVal = *v.pdblVal;
+            break;
+        case VT_CY:
+            plain.cyVal = *v.pcyVal;
+            break;
+        case VT_DATE:
+            plain.date = *v.pdate;
+            break;
+        case VT_BOOL:
+            plain.boolVal = *v.pboolVal;
+            break;
+        case VT_ERROR:
+            plain.scode = *v.pscode;
+            break;
+        case VT_BSTR:
+            plain.bstrVal = *v.pbstrVal;
+            break;
+        case VT_DISPATCH:
+            plain.pdispVal = *v.ppdispVal;
+            break;
+        case VT_UNKNOWN:
+            plain.punkVal = *v.ppunkVal;
+            break;
         default:
             rt.throwError(errnum::kUnsupportedType, hostFailureText(DISP_E_BADVARTYPE));
         }
@@ -70,32 +104,67 @@ void pushValue(ScriptRuntime& rt, const VARIANT& v, int depth) {
         return;
     }
     switch (vt) {
-    case VT_EMPTY: duk_push_undefined(ctx); return;
-    case VT_NULL: duk_push_null(ctx); return;
-    case VT_I1: pushNumberObject(ctx, v.cVal); return;
-    case VT_UI1: pushNumberObject(ctx, v.bVal); return;
-    case VT_I2: pushNumberObject(ctx, v.iVal); return;
-    case VT_UI2: pushNumberObject(ctx, v.uiVal); return;
-    case VT_I4: pushNumberObject(ctx, v.lVal); return;
-    case VT_UI4: pushNumberObject(ctx, v.ulVal); return;
-    case VT_INT: pushNumberObject(ctx, v.intVal); return;
-    case VT_UINT: pushNumberObject(ctx, v.uintVal); return;
-    case VT_I8: pushNumberObject(ctx, static_cast<double>(v.llVal)); return;
-    case VT_UI8: pushNumberObject(ctx, static_cast<double>(v.ullVal)); return;
-    case VT_R4: pushNumberObject(ctx, v.fltVal); return;
-    case VT_R8: pushNumberObject(ctx, v.dblVal); return;
-    case VT_CY: pushNumberObject(ctx, static_cast<double>(v.cyVal.int64) / 10000.0); return;
-    case VT_DATE: pushDate(ctx, v.date); return;
-    case VT_BOOL: duk_push_boolean(ctx, v.boolVal != VARIANT_FALSE); return;
+    case VT_EMPTY:
+        duk_push_undefined(ctx);
+        return;
+    case VT_NULL:
+        duk_push_null(ctx);
+        return;
+    case VT_I1:
+        duk_push_number(ctx, v.cVal);
+        return;
+    case VT_UI1:
+        duk_push_number(ctx, v.bVal);
+        return;
+    case VT_I2:
+        duk_push_number(ctx, v.iVal);
+        return;
+    case VT_UI2:
+        duk_push_number(ctx, v.uiVal);
+        return;
+    case VT_I4:
+        duk_push_number(ctx, v.lVal);
+        return;
+    case VT_UI4:
+        duk_push_number(ctx, v.ulVal);
+        return;
+    case VT_INT:
+        duk_push_number(ctx, v.intVal);
+        return;
+    case VT_UINT:
+        duk_push_number(ctx, v.uintVal);
+        return;
+    case VT_I8:
+        duk_push_number(ctx, static_cast<double>(v.llVal));
+        return;
+    case VT_UI8:
+        duk_push_number(ctx, static_cast<double>(v.ullVal));
+        return;
+    case VT_R4:
+        duk_push_number(ctx, v.fltVal);
+        return;
+    case VT_R8:
+        duk_push_number(ctx, v.dblVal);
+        return;
+    case VT_CY:
+        duk_push_number(ctx, static_cast<double>(v.cyVal.int64) / 10000.0);
+        return;
+    case VT_DATE:
+        pushDate(ctx, v.date);
+        return;
+    case VT_BOOL:
+        duk_push_boolean(ctx, v.boolVal != VARIANT_FALSE);
+        return;
     case VT_ERROR:
         if (v.scode == DISP_E_PARAMNOTFOUND) {
             duk_push_undefined(ctx);
         } else {
-            pushNumberObject(ctx, v.scode);
+            duk_push_number(ctx, v.scode);
         }
         return;
     case VT_BSTR:
-        pushString(ctx, std::u16string_view(v.bstrVal ? v.bstrVal : u"", v.bstrVal ? SysStringLen(v.bstrVal) : 0));
+        pushString(ctx,
+                   std::u16string_view(v.bstrVal ? v.bstrVal : u"", v.bstrVal ? SysStringLen(v.bstrVal) : 0));
         return;
     case VT_DISPATCH:
         if (!v.pdispVal) {
@@ -124,7 +193,7 @@ void pushValue(ScriptRuntime& rt, const VARIANT& v, int depth) {
         if (FAILED(VariantChangeType(&real, &v, 0, VT_R8))) {
             rt.throwError(errnum::kUnsupportedType, hostFailureText(DISP_E_BADVARTYPE));
         }
-        pushNumberObject(ctx, real.dblVal);
+        duk_push_number(ctx, real.dblVal);
         return;
     }
     default:

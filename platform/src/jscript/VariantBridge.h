@@ -52,9 +52,9 @@ private:
 
     VARIANT m_inline[kInline];
     std::vector<VARIANT> m_values;
-    size_t m_count { 0 };
-    DISPID m_putId { -3 };
-    DISPPARAMS m_params { nullptr, nullptr, 0, 0 };
+    size_t m_count{0};
+    DISPID m_putId{-3};
+    DISPPARAMS m_params{nullptr, nullptr, 0, 0};
 };
 
 // A VARIANT that clears itself.
