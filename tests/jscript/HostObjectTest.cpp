@@ -156,6 +156,7 @@ TEST(JScriptHostObjects, EnumeratorWalksNewEnum) {
         expect(e.item() === W).toBe(true);
         expect(new Enumerator().atEnd()).toBe(true);
         expect(function () { new Enumerator({}); }).toThrow('Object is not a collection');
+        expect(function () { new Enumerator(W); }).toThrow('Object is not a collection');
         expect(function () { new ActiveXObject('Scripting.FileSystemObject'); }).toThrow("Automation server can't create object");
     )");
 }

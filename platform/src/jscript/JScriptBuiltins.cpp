@@ -255,6 +255,13 @@ duk_ret_t JScriptBuiltins::enumeratorConstruct(duk_context* ctx) {
         ScopedVariant collection;
         if (HostObject* host = HostObject::fromValue(ctx, 0)) {
             DISPPARAMS none{nullptr, nullptr, 0, 0};
+            // An object without _newEnum is no collection; a failure of the collection's own
+            // _newEnum is passed on as the host's error.
+            DWORD flags = 0;
+            if (host->dispatchEx() &&
+                FAILED(host->dispatchEx()->GetMemberProperties(DISPID_NEWENUM, grfdexPropCanAll, &flags))) {
+                rt.throwError(errnum::kNotCollection, u"Object is not a collection");
+            }
             host->invoke(rt, DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, collection.get());
         } else if (duk_is_object(ctx, 0) && duk_get_prop_string(ctx, 0, hidden::kUnknown)) {
             if (auto* unknown = static_cast<IUnknown*>(duk_get_pointer(ctx, -1))) {
