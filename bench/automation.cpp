@@ -24,7 +24,8 @@ using tvp::ComPtr;
 class HostObject : public IHostObject {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IHostObject)) {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+            IsEqualIID(riid, IID_IHostObject)) {
             *out = static_cast<IHostObject*>(this);
             return S_OK;
         }
@@ -35,12 +36,16 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE GetDispID(BSTR, DWORD, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE InvokeEx(DISPID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, IServiceProvider*) override {
+    HRESULT STDMETHODCALLTYPE InvokeEx(DISPID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                       IServiceProvider*) override {
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE DeleteMemberByName(BSTR, DWORD) override { return E_NOTIMPL; }
@@ -65,7 +70,7 @@ public:
     }
 
 private:
-    size_t m_calls { 0 };
+    size_t m_calls{0};
 };
 
 struct Fixture {
@@ -106,7 +111,7 @@ BENCHMARK(BM_GetIDsOfNames_TypeInfo);
 void BM_PropertyGet_Invoke(benchmark::State& state) {
     Fixture& f = fixture();
     IHostObject* target = &f.object;
-    DISPPARAMS none {nullptr, nullptr, 0, 0};
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
     VARIANT result;
     VariantInit(&result);
     for (auto _ : state) {
@@ -141,7 +146,7 @@ void BM_MethodTwoArguments_Invoke(benchmark::State& state) {
     VariantInit(&args[1]);
     args[1].vt = VT_BSTR; // the first argument: the event name
     args[1].bstrVal = f.handlerName;
-    DISPPARAMS params {args, nullptr, 2, 0};
+    DISPPARAMS params{args, nullptr, 2, 0};
     for (auto _ : state) {
         f.info->Invoke(target, 2, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
     }

@@ -35,7 +35,8 @@ HRESULT loadEngineTypeLibrary(tvp::ComPtr<ITypeLib>& library, std::u16string& fi
     size_t nameStart = fileName.find_last_of(u"\\/:");
     nameStart = nameStart == std::u16string::npos ? 0 : nameStart + 1;
     size_t dot = fileName.rfind(u'.');
-    std::u16string tlb = (dot == std::u16string::npos || dot < nameStart ? fileName : fileName.substr(0, dot)) + u".tlb";
+    std::u16string tlb =
+        (dot == std::u16string::npos || dot < nameStart ? fileName : fileName.substr(0, dot)) + u".tlb";
     hr = LoadTypeLib(tlb.c_str(), library.put());
     if (SUCCEEDED(hr)) {
         fileName = tlb;
@@ -51,7 +52,8 @@ HRESULT registerTypeLibrary() {
         return hr;
     }
     size_t separator = fileName.find_last_of(u"\\/:");
-    std::u16string helpDirectory = separator == std::u16string::npos ? std::u16string() : fileName.substr(0, separator + 1);
+    std::u16string helpDirectory =
+        separator == std::u16string::npos ? std::u16string() : fileName.substr(0, separator + 1);
     return RegisterTypeLib(library.get(), fileName.c_str(), helpDirectory.c_str());
 }
 

@@ -40,15 +40,17 @@ bool makeTemporaryFile() {
         // The drive root's "TEMP" directory is the fall-back: the first three characters of a drive path
         // (C:\), the root "/" of a host path.
         bool drivePath = length >= 3 && directory[1] == u':';
-        std::u16string fallback = std::u16string(directory, drivePath ? 3 : (length && directory[0] == u'/' ? 1 : 0)) + u"TEMP";
+        std::u16string fallback =
+            std::u16string(directory, drivePath ? 3 : (length && directory[0] == u'/' ? 1 : 0)) + u"TEMP";
         CreateDirectoryW(fallback.c_str(), nullptr);
         fallback += u"\\";
         if (!GetTempFileNameW(fallback.c_str(), u"TVT", 0, name)) {
             return false;
         }
     }
-    HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         // The name was made by creating an empty file; it is not left behind.
         DeleteFileW(name);

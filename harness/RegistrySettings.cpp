@@ -57,7 +57,10 @@ std::vector<BYTE> hexBytes(const std::string& text, const std::string& where) {
         int value = 0;
         for (size_t k = i; k < i + 2; ++k) {
             char c = text[k];
-            int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
             if (digit < 0) {
                 fail(where, "needs hexadecimal digits");
             }
@@ -68,7 +71,8 @@ std::vector<BYTE> hexBytes(const std::string& text, const std::string& where) {
     return bytes;
 }
 
-tvp::RegistryValue typedValue(const std::u16string& name, const nlohmann::json& spec, const std::string& where) {
+tvp::RegistryValue typedValue(const std::u16string& name, const nlohmann::json& spec,
+                              const std::string& where) {
     if (!spec.contains("type") || !spec["type"].is_string() || !spec.contains("value")) {
         fail(where, "a typed value needs \"type\" and \"value\"");
     }
@@ -125,7 +129,8 @@ void applyRegistrySettings(const nlohmann::json& section) {
             if (value.is_string()) {
                 key.values.push_back(tvp::registryString(name, tvp::fromUtf8(value.get<std::string>())));
             } else if (value.is_number_integer()) {
-                key.values.push_back(tvp::registryDword(name, DWORD(unsignedNumber(value, UINT32_MAX, where))));
+                key.values.push_back(
+                    tvp::registryDword(name, DWORD(unsignedNumber(value, UINT32_MAX, where))));
             } else if (value.is_object()) {
                 key.values.push_back(typedValue(name, value, where));
             } else {

@@ -53,8 +53,9 @@ DEFINE_GUID(IID_IDispatchEx, 0xA6EF9860, 0xC720, 0x11D0, 0x93, 0x37, 0x00, 0xA0,
 
 struct IDispatchEx : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE GetDispID(BSTR bstrName, DWORD grfdex, DISPID* pid) = 0;
-    virtual HRESULT STDMETHODCALLTYPE InvokeEx(DISPID id, LCID lcid, WORD wFlags, DISPPARAMS* pdp, VARIANT* pvarRes,
-                                               EXCEPINFO* pei, IServiceProvider* pspCaller) = 0;
+    virtual HRESULT STDMETHODCALLTYPE InvokeEx(DISPID id, LCID lcid, WORD wFlags, DISPPARAMS* pdp,
+                                               VARIANT* pvarRes, EXCEPINFO* pei,
+                                               IServiceProvider* pspCaller) = 0;
     virtual HRESULT STDMETHODCALLTYPE DeleteMemberByName(BSTR bstrName, DWORD grfdex) = 0;
     virtual HRESULT STDMETHODCALLTYPE DeleteMemberByDispID(DISPID id) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetMemberProperties(DISPID id, DWORD grfdexFetch, DWORD* pgrfdex) = 0;

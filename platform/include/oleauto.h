@@ -48,11 +48,13 @@ HRESULT STDAPICALLTYPE VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTA
 // The argument at `position` (0 = first): a named argument whose identifier equals the position
 // wins, else the positional one; converted to vtTarg. DISP_E_PARAMNOTFOUND when absent; on a failed
 // conversion the conversion's code, with the argument's index in rgvarg in *puArgErr.
-HRESULT STDAPICALLTYPE DispGetParam(DISPPARAMS* pdispparams, UINT position, VARTYPE vtTarg, VARIANT* pvarResult,
-                                    UINT* puArgErr);
-HRESULT STDAPICALLTYPE DispGetIDsOfNames(ITypeInfo* ptinfo, OLECHAR** rgszNames, UINT cNames, DISPID* rgdispid);
+HRESULT STDAPICALLTYPE DispGetParam(DISPPARAMS* pdispparams, UINT position, VARTYPE vtTarg,
+                                    VARIANT* pvarResult, UINT* puArgErr);
+HRESULT STDAPICALLTYPE DispGetIDsOfNames(ITypeInfo* ptinfo, OLECHAR** rgszNames, UINT cNames,
+                                         DISPID* rgdispid);
 HRESULT STDAPICALLTYPE DispInvoke(void* _this, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags,
-                                  DISPPARAMS* pparams, VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr);
+                                  DISPPARAMS* pparams, VARIANT* pvarResult, EXCEPINFO* pexcepinfo,
+                                  UINT* puArgErr);
 
 // ---- type libraries
 // szFile names a type-library file or a module whose resource "TYPELIB" 1 holds one. A file that is
@@ -62,7 +64,8 @@ HRESULT STDAPICALLTYPE LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib);
 HRESULT STDAPICALLTYPE LoadTypeLibEx(LPCOLESTR szFile, REGKIND regkind, ITypeLib** pptlib);
 // Loads the library registered for libid with the given major version and at least the given minor
 // version; TYPE_E_LIBNOTREGISTERED when there is none.
-HRESULT STDAPICALLTYPE LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid, ITypeLib** pptlib);
+HRESULT STDAPICALLTYPE LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid,
+                                      ITypeLib** pptlib);
 HRESULT STDAPICALLTYPE QueryPathOfRegTypeLib(REFGUID guid, USHORT wMaj, USHORT wMin, LCID lcid,
                                              LPBSTR lpbstrPathName);
 // Writes the library's keys under HKEY_CLASSES_ROOT\TypeLib and each automation interface's keys under

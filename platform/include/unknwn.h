@@ -19,7 +19,8 @@ template <class T> struct InterfaceTraits;
 
 #define __uuidof_type(T) (::tvp::InterfaceTraits<T>::iid())
 #define IID_PPV_ARGS(pp)                                                                                     \
-    ::tvp::InterfaceTraits<std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<decltype(*(pp))>>>>::iid(), \
+    ::tvp::InterfaceTraits<                                                                                  \
+        std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<decltype(*(pp))>>>>::iid(),           \
         reinterpret_cast<void**>(pp)
 
 #define STDMETHOD(method) virtual HRESULT STDMETHODCALLTYPE method

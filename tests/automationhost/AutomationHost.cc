@@ -81,7 +81,8 @@ void checkVariants() {
     V_I4(&v) = 5;
     VARIANT out;
     VariantInit(&out);
-    check(VariantChangeType(&out, &v, 0, VT_BSTR) == S_OK && take(V_BSTR(&out)) == u"5", "5 as text is \"5\"");
+    check(VariantChangeType(&out, &v, 0, VT_BSTR) == S_OK && take(V_BSTR(&out)) == u"5",
+          "5 as text is \"5\"");
     V_VT(&out) = VT_EMPTY;
 
     VARIANT text = make(VT_BSTR);
@@ -116,7 +117,8 @@ void checkVariants() {
     check(VariantChangeType(&out, &v, 0, VT_BOOL) == S_OK && V_BOOL(&out) == VARIANT_FALSE, "0 is false");
 
     VARIANT nothing = make(VT_EMPTY);
-    check(VariantChangeType(&out, &nothing, 0, VT_BSTR) == S_OK && take(V_BSTR(&out)) == u"", "empty is \"\"");
+    check(VariantChangeType(&out, &nothing, 0, VT_BSTR) == S_OK && take(V_BSTR(&out)) == u"",
+          "empty is \"\"");
     V_VT(&out) = VT_EMPTY;
     check(VariantChangeType(&out, &nothing, 0, VT_I4) == S_OK && V_I4(&out) == 0, "empty is 0");
     VARIANT null = make(VT_NULL);
@@ -145,7 +147,8 @@ void checkVariants() {
     DISPPARAMS params = {args, nullptr, 2, 0};
     UINT argError = 0;
     check(DispGetParam(&params, 0, VT_I4, &out, &argError) == S_OK && V_I4(&out) == 7, "DispGetParam first");
-    check(DispGetParam(&params, 1, VT_I4, &out, &argError) == S_OK && V_I4(&out) == 12, "DispGetParam second");
+    check(DispGetParam(&params, 1, VT_I4, &out, &argError) == S_OK && V_I4(&out) == 12,
+          "DispGetParam second");
     check(DispGetParam(&params, 2, VT_I4, &out, &argError) == DISP_E_PARAMNOTFOUND, "DispGetParam absent");
     VariantClear(&args[0]);
 }
@@ -176,35 +179,56 @@ std::vector<Interface> expectedInterfaces() {
         members.insert(members.end(), more.begin(), more.end());
         return members;
     };
-    auto collection = [](const char16_t* name, DISPID id) { return Member {id, GET, name, {}, u"IElementCollection"}; };
+    auto collection = [](const char16_t* name, DISPID id) {
+        return Member{id, GET, name, {}, u"IElementCollection"};
+    };
     return {
-        {u"IHostObject", u"{8619E3D9-A47B-4462-ABFF-6E05FA20D484}", u"IDispatchEx",
+        {u"IHostObject",
+         u"{8619E3D9-A47B-4462-ABFF-6E05FA20D484}",
+         u"IDispatchEx",
          {{1, GET, u"name", {}, u"BSTR"},
-          {2, CALL, u"AddEventHandler", {u"BSTR name", u"IDispatch pHdlr", u"optional IDispatch pThis"}, u"void"},
-          {3, CALL, u"RemoveEventHandler", {u"BSTR name", u"IDispatch pHdlr", u"optional IDispatch pThis"}, u"void"},
+          {2,
+           CALL,
+           u"AddEventHandler",
+           {u"BSTR name", u"IDispatch pHdlr", u"optional IDispatch pThis"},
+           u"void"},
+          {3,
+           CALL,
+           u"RemoveEventHandler",
+           {u"BSTR name", u"IDispatch pHdlr", u"optional IDispatch pThis"},
+           u"void"},
           {4, GET, u"type", {}, u"BSTR"}}},
-        {u"IElementCollection", u"{02022BAF-3AB7-48F7-A3C1-0431858E2879}", u"IHostObject",
+        {u"IElementCollection",
+         u"{02022BAF-3AB7-48F7-A3C1-0431858E2879}",
+         u"IHostObject",
          {{0, GET, u"item", {u"optional VARIANT arg"}, u"IDispatch"},
           {10, GET, u"count", {}, u"long"},
           {11, CALL, u"Find", {u"VARIANT arg"}, u"IDispatch"},
           {-4, GET, u"_newEnum", {}, u"IUnknown"}}},
-        {u"IHostCollection", u"{B387451B-FF9A-43A3-8401-82F2D578BE52}", u"IHostObject",
+        {u"IHostCollection",
+         u"{B387451B-FF9A-43A3-8401-82F2D578BE52}",
+         u"IHostObject",
          {{0, GET, u"item", {u"VARIANT arg"}, u"VARIANT"},
           {10, GET, u"count", {}, u"long"},
           {11, CALL, u"Find", {u"VARIANT arg"}, u"VARIANT"},
           {-4, GET, u"_newEnum", {}, u"IUnknown"}}},
         {u"IHostEventContext", u"{B63EDDB2-E37D-4623-81FB-87610D64D95E}", u"IHostObject", {}},
-        {u"IView", u"{49F044CA-AEF8-4423-9DD8-DFDDFBF643BC}", u"IHostObject",
+        {u"IView",
+         u"{49F044CA-AEF8-4423-9DD8-DFDDFBF643BC}",
+         u"IHostObject",
          {collection(u"frames", 10), collection(u"menus", 11), collection(u"controls", 12),
           collection(u"features", 13)}},
         {u"IFrame", u"{6DEC4995-CF64-4558-A69A-B99D24C7C34E}", u"IHostObject",
          parentAnd({collection(u"menus", 11), collection(u"controls", 12), collection(u"panes", 13)})},
-        {u"IPane", u"{71A048AD-C924-43FB-85C9-460BA0E08B37}", u"IHostObject", parentAnd({collection(u"panels", 11)})},
+        {u"IPane", u"{71A048AD-C924-43FB-85C9-460BA0E08B37}", u"IHostObject",
+         parentAnd({collection(u"panels", 11)})},
         {u"IPanel", u"{7C9533BA-2944-4DB4-B60C-30B98BEA4937}", u"IHostObject",
          parentAnd({collection(u"controls", 11)})},
-        {u"IWidget", u"{A9F247FD-5BDF-4397-8461-5620E91B0FFE}", u"IHostObject", parentAnd({collection(u"items", 11)})},
+        {u"IWidget", u"{A9F247FD-5BDF-4397-8461-5620E91B0FFE}", u"IHostObject",
+         parentAnd({collection(u"items", 11)})},
         {u"IItem", u"{5FEC4F51-EEFF-4E90-8FE7-A1218379BC65}", u"IHostObject", parentAnd({})},
-        {u"IMenu", u"{2B0D54CE-70F6-4A54-B698-9D21AD699DD1}", u"IHostObject", parentAnd({collection(u"elements", 11)})},
+        {u"IMenu", u"{2B0D54CE-70F6-4A54-B698-9D21AD699DD1}", u"IHostObject",
+         parentAnd({collection(u"elements", 11)})},
         {u"IMenuItem", u"{E4590193-2ACA-464B-94E0-53276907E7D1}", u"IHostObject", parentAnd({})},
     };
 }
@@ -222,14 +246,17 @@ const Coclass kCoclasses[] = {
     {u"MenuItem", u"{CDE344A5-8F19-49B4-B17B-3A80157F92A3}", u"IMenuItem", u"MenuItem Class"},
     {u"Menu", u"{0833BB59-8419-43DE-AFF1-7D499BE73D51}", u"IMenu", u"Menu Class"},
     {u"Frame", u"{CDDC52B8-4377-49AF-86E7-791187F450EF}", u"IFrame", u"Frame Class"},
-    {u"ElementCollection", u"{50709426-1E4B-4F55-81CE-5E198D08DCFD}", u"IElementCollection", u"ElementCollection Class"},
+    {u"ElementCollection", u"{50709426-1E4B-4F55-81CE-5E198D08DCFD}", u"IElementCollection",
+     u"ElementCollection Class"},
     {u"Pane", u"{D2B8DF63-840F-45DE-A913-7EB6885A5961}", u"IPane", u"Pane Class"},
     {u"Panel", u"{34219A98-141A-4213-B80C-9EE814F853E1}", u"IPanel", u"Panel Class"},
     {u"Widget", u"{5B3234E8-7086-483C-A9CB-39E3AEA0348D}", u"IWidget", u"Widget Class"},
     {u"item", u"{19AF5892-1426-4C8B-B273-F0BDFDD7C26E}", u"IItem", u"Item Class"},
     {u"HostObject", u"{08ED507B-F92E-4846-BBB9-B76A98482048}", u"IHostObject", u"HostObject Class"},
-    {u"HostEventContext", u"{61A9D7C9-B66C-4876-A97A-6AB48F470BEB}", u"IHostEventContext", u"HostEventContext Class"},
-    {u"HostCollection", u"{77B9E141-10B2-4011-95FE-241E728DC869}", u"IHostCollection", u"HostCollection Class"},
+    {u"HostEventContext", u"{61A9D7C9-B66C-4876-A97A-6AB48F470BEB}", u"IHostEventContext",
+     u"HostEventContext Class"},
+    {u"HostCollection", u"{77B9E141-10B2-4011-95FE-241E728DC869}", u"IHostCollection",
+     u"HostCollection Class"},
 };
 
 std::u16string nameOf(ITypeInfo* info) {
@@ -342,10 +369,10 @@ void checkInterface(ITypeLib* library, const Interface& expected) {
             info->GetDocumentation(desc->memid, nullptr, &help, nullptr, nullptr);
             std::u16string helpText = help ? std::u16string(help) : u"<none>";
             SysFreeString(help);
-            std::u16string expectedHelp = member->id == 0 || member->id == -4
-                                              ? u"<none>"
-                                              : std::u16string(member->kind == GET ? u"property " : u"method ") +
-                                                    member->name;
+            std::u16string expectedHelp =
+                member->id == 0 || member->id == -4
+                    ? u"<none>"
+                    : std::u16string(member->kind == GET ? u"property " : u"method ") + member->name;
             check(helpText == expectedHelp, where + "help string " + narrow(helpText));
 
             // The identifier by name, as a script engine finds it.
@@ -388,7 +415,8 @@ void checkTypeLibrary(const std::u16string& modulePath) {
     }
 
     g_where = "imported";
-    for (const char16_t* iidText : {u"{A6EF9860-C720-11D0-9337-00A0C90DCAA9}", u"{6D5140C1-7436-11CE-8034-00AA006009FA}"}) {
+    for (const char16_t* iidText :
+         {u"{A6EF9860-C720-11D0-9337-00A0C90DCAA9}", u"{6D5140C1-7436-11CE-8034-00AA006009FA}"}) {
         IID iid;
         IIDFromString(iidText, &iid);
         ITypeInfo* info = nullptr;
@@ -442,7 +470,8 @@ void checkRegistration() {
         registered->Release();
     }
     check(DllUnregisterServer() == S_OK, "unregistering");
-    check(LoadRegTypeLib(libid, 1, 0, 0x409, &registered) == TYPE_E_LIBNOTREGISTERED, "gone after unregistering");
+    check(LoadRegTypeLib(libid, 1, 0, 0x409, &registered) == TYPE_E_LIBNOTREGISTERED,
+          "gone after unregistering");
 }
 
 bool fileExists(const std::u16string& path) {
@@ -462,7 +491,8 @@ void checkSharedFile() {
     std::u16string path = typeLibraryPath();
     acquireTypeLibrary(); // the second context
     check(typeLibraryPath() == path, "both contexts use one file");
-    check(narrow(path).rfind(std::string(directory) + "/", 0) == 0 && fileExists(path), "the file is in the temporary directory");
+    check(narrow(path).rfind(std::string(directory) + "/", 0) == 0 && fileExists(path),
+          "the file is in the temporary directory");
     ITypeLib* library = nullptr;
     check(LoadTypeLib(path.c_str(), &library) == S_OK, "the file is the type library");
     if (library) {

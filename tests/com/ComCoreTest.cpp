@@ -14,7 +14,7 @@ namespace {
 DEFINE_GUID(CLSID_Sample, 0x01234567, 0x89AB, 0xCDEF, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF);
 DEFINE_GUID(CLSID_Other, 0xFEDCBA98, 0x7654, 0x3210, 0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10);
 
-class Counted : public IUnknown {
+class Counted final : public IUnknown {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (IsEqualIID(riid, IID_IUnknown)) {
@@ -38,7 +38,7 @@ public:
     static int s_live;
 
 private:
-    ULONG m_refs { 0 };
+    ULONG m_refs{0};
 };
 int Counted::s_live = 0;
 
@@ -75,9 +75,10 @@ TEST(GuidText, RoundTripsAndRejectsMalformedTexts) {
     ASSERT_EQ(IIDFromString(u"{01234567-89AB-CDEF-0123-456789ABCDEF}", &iid), S_OK);
     EXPECT_TRUE(IsEqualGUID(iid, CLSID_Sample));
 
-    for (const char16_t* bad : {u"01234567-89AB-CDEF-0123-456789ABCDEF", u"{01234567-89AB-CDEF-0123-456789ABCDEF",
-                                u"{01234567-89AB-CDEF-0123-456789ABCDEG}", u"{0123456789AB-CDEF-0123-456789ABCDEF-}",
-                                u"{01234567-89AB-CDEF-0123-456789ABCDEF}x", u"x"}) {
+    for (const char16_t* bad :
+         {u"01234567-89AB-CDEF-0123-456789ABCDEF", u"{01234567-89AB-CDEF-0123-456789ABCDEF",
+          u"{01234567-89AB-CDEF-0123-456789ABCDEG}", u"{0123456789AB-CDEF-0123-456789ABCDEF-}",
+          u"{01234567-89AB-CDEF-0123-456789ABCDEF}x", u"x"}) {
         EXPECT_EQ(CLSIDFromString(bad, &parsed), CO_E_CLASSSTRING) << std::string(bad, bad + 3);
         EXPECT_TRUE(IsEqualGUID(parsed, GUID_NULL));
         EXPECT_EQ(IIDFromString(bad, &iid), E_INVALIDARG);
@@ -96,7 +97,8 @@ TEST_F(ClassRegistryTest, CreatesRegisteredClassesByClsidAndProgId) {
     CLSID clsid;
     EXPECT_EQ(CLSIDFromProgID(u"Sample.Object", &clsid), CO_E_CLASSSTRING);
 
-    ASSERT_EQ(tvp::ClassRegistry::instance().registerClass(CLSID_Sample, u"Sample.Object", createCounted), S_OK);
+    ASSERT_EQ(tvp::ClassRegistry::instance().registerClass(CLSID_Sample, u"Sample.Object", createCounted),
+              S_OK);
     ASSERT_EQ(CLSIDFromProgID(u"sample.OBJECT", &clsid), S_OK) << "ProgIDs ignore case";
     EXPECT_TRUE(IsEqualGUID(clsid, CLSID_Sample));
     ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IUnknown,
@@ -107,18 +109,21 @@ TEST_F(ClassRegistryTest, CreatesRegisteredClassesByClsidAndProgId) {
     EXPECT_EQ(Counted::s_live, 0);
 
     tvp::ComPtr<IDispatch> dispatch;
-    EXPECT_EQ(CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, dispatch.putVoid()),
-              E_NOINTERFACE);
+    EXPECT_EQ(
+        CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, dispatch.putVoid()),
+        E_NOINTERFACE);
     EXPECT_EQ(CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown, object.putVoid()),
               REGDB_E_CLASSNOTREG)
         << "there are no out-of-process servers";
     tvp::ComPtr<IUnknown> outer(new Counted);
-    EXPECT_EQ(CoCreateInstance(CLSID_Sample, outer.get(), CLSCTX_INPROC_SERVER, IID_IDispatch, dispatch.putVoid()),
-              CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(
+        CoCreateInstance(CLSID_Sample, outer.get(), CLSCTX_INPROC_SERVER, IID_IDispatch, dispatch.putVoid()),
+        CLASS_E_NOAGGREGATION);
 
     tvp::ComPtr<IClassFactory> factory;
-    ASSERT_EQ(CoGetClassObject(CLSID_Sample, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.putVoid()),
-              S_OK);
+    ASSERT_EQ(
+        CoGetClassObject(CLSID_Sample, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.putVoid()),
+        S_OK);
     ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, object.putVoid()), S_OK);
     EXPECT_EQ(factory->LockServer(TRUE), S_OK);
     EXPECT_EQ(factory->LockServer(FALSE), S_OK);
@@ -132,18 +137,21 @@ TEST_F(ClassRegistryTest, CreatesRegisteredClassesByClsidAndProgId) {
 }
 
 TEST_F(ClassRegistryTest, TestsCanFailOrRemoveAClass) {
-    ASSERT_EQ(tvp::ClassRegistry::instance().registerClass(CLSID_Sample, u"Sample.Object", createCounted), S_OK);
+    ASSERT_EQ(tvp::ClassRegistry::instance().registerClass(CLSID_Sample, u"Sample.Object", createCounted),
+              S_OK);
     tvp::ClassRegistry::instance().setCreationFailure(CLSID_Sample, E_OUTOFMEMORY);
     tvp::ComPtr<IUnknown> object;
     EXPECT_EQ(CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.putVoid()),
               E_OUTOFMEMORY);
     EXPECT_FALSE(object);
     tvp::ClassRegistry::instance().setCreationFailure(CLSID_Sample, S_OK);
-    EXPECT_EQ(CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.putVoid()), S_OK);
+    EXPECT_EQ(CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.putVoid()),
+              S_OK);
     object.reset();
 
     // A ProgID moves to the class registered with it last.
-    ASSERT_EQ(tvp::ClassRegistry::instance().registerClass(CLSID_Other, u"SAMPLE.object", createCounted), S_OK);
+    ASSERT_EQ(tvp::ClassRegistry::instance().registerClass(CLSID_Other, u"SAMPLE.object", createCounted),
+              S_OK);
     CLSID clsid;
     ASSERT_EQ(CLSIDFromProgID(u"Sample.Object", &clsid), S_OK);
     EXPECT_TRUE(IsEqualGUID(clsid, CLSID_Other));
@@ -155,9 +163,10 @@ TEST_F(ClassRegistryTest, TestsCanFailOrRemoveAClass) {
 }
 
 TEST_F(ClassRegistryTest, ACreatorThatThrowsFailsTheCall) {
-    ASSERT_EQ(tvp::ClassRegistry::instance().registerClass(
-                  CLSID_Sample, nullptr, [](IUnknown*, REFIID, void**) -> HRESULT { throw std::bad_alloc(); }),
-              S_OK);
+    ASSERT_EQ(
+        tvp::ClassRegistry::instance().registerClass(
+            CLSID_Sample, nullptr, [](IUnknown*, REFIID, void**) -> HRESULT { throw std::bad_alloc(); }),
+        S_OK);
     tvp::ComPtr<IUnknown> object;
     EXPECT_EQ(CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.putVoid()),
               E_OUTOFMEMORY);

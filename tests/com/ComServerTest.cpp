@@ -82,7 +82,7 @@ protected:
     }
     harness::TempDir m_dir;
     std::string m_previous;
-    bool m_hadPrevious { false };
+    bool m_hadPrevious{false};
 };
 
 TEST_F(TypeLibraryFile, TwoUsersShareOneFileDeletedWithTheLast) {
@@ -115,6 +115,21 @@ TEST_F(TypeLibraryFile, TwoUsersShareOneFileDeletedWithTheLast) {
     // A later first user writes a new file.
     acquireTypeLibrary();
     EXPECT_TRUE(exists(typeLibraryPath()));
+}
+
+TEST_F(TypeLibraryFile, WithoutATemporaryFileTheModuleServes) {
+    // A drive path that does not exist here: neither it nor its drive root's TEMP directory can take
+    // the file, so both fall-backs are passed through.
+    setenv("TMPDIR", "C:\\nowhere", 1);
+    ASSERT_FALSE(exists(u"C:"));
+    acquireTypeLibrary();
+    std::u16string path = typeLibraryPath();
+    EXPECT_NE(path.find(u"/libtavui.so"), std::u16string::npos);
+    ITypeLib* library = nullptr;
+    ASSERT_EQ(LoadTypeLib(path.c_str(), &library), S_OK) << "the module embeds the library";
+    library->Release();
+    releaseTypeLibrary();
+    EXPECT_TRUE(exists(path)) << "the module is not deleted";
 }
 
 } // namespace

@@ -91,7 +91,8 @@ TEST(Modules, LoadsSharedObjectsWithTheirExportsAndResources) {
     HMODULE module = LoadLibraryW(u"SampleModule.dll");
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(GetModuleHandleW(u"samplemodule.dll"), module);
-    auto answer = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "sampleAnswer")));
+    auto answer =
+        reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "sampleAnswer")));
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer(), 42);
     HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(7), u"SAMPLE");
@@ -139,7 +140,7 @@ protected:
     }
     harness::TempDir m_dir;
     std::string m_previous;
-    bool m_hadPrevious { false };
+    bool m_hadPrevious{false};
 };
 
 TEST_F(Files, TemporaryPathsAndNames) {
@@ -171,8 +172,8 @@ TEST_F(Files, TemporaryPathsAndNames) {
 
 TEST_F(Files, CreateWriteReadDelete) {
     std::u16string path = wide(m_dir.file("data.bin"));
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(file, "abcdef", 6, &written, nullptr));
@@ -183,7 +184,8 @@ TEST_F(Files, CreateWriteReadDelete) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(WriteFile(file, "x", 1, &written, nullptr));
 
-    EXPECT_EQ(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_EXISTS));
     file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -201,8 +203,8 @@ TEST_F(Files, CreateWriteReadDelete) {
     EXPECT_TRUE(DeleteFileW(path.c_str()));
     EXPECT_FALSE(DeleteFileW(path.c_str()));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(CreateFileW(wide(m_dir.file("no/such/dir/x")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                          nullptr),
+    EXPECT_EQ(CreateFileW(wide(m_dir.file("no/such/dir/x")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                          0, nullptr),
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(CreateFileW(wide(m_dir.path()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
@@ -210,7 +212,8 @@ TEST_F(Files, CreateWriteReadDelete) {
         << "a directory is not a file";
 
     std::u16string scratch = wide(m_dir.file("scratch"));
-    file = CreateFileW(scratch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    file = CreateFileW(scratch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE,
+                       nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(exists(scratch));
     CloseHandle(file);

@@ -24,18 +24,21 @@ TEST_F(Registry, KeysAndValuesIgnoreCase) {
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Maker", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Maker\\Web_Access", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, &disposition),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Maker\\Web_Access", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, DWORD(REG_CREATED_NEW_KEY));
     const char16_t value[] = u"C:\\cfg.xml";
-    ASSERT_EQ(RegSetValueExW(key, u"ConfigurationFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value),
+    ASSERT_EQ(RegSetValueExW(key, u"ConfigurationFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                             sizeof value),
               ERROR_SUCCESS);
     DWORD one = 1;
-    ASSERT_EQ(RegSetValueExW(key, u"IsSupported", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"IsSupported", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_SUCCESS);
     RegCloseKey(key);
 
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\maker\\WEB_ACCESS", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\maker\\WEB_ACCESS", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     DWORD type = 0;
     DWORD size = 0;
     ASSERT_EQ(RegQueryValueExW(key, u"configurationfile", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
@@ -43,21 +46,24 @@ TEST_F(Registry, KeysAndValuesIgnoreCase) {
     EXPECT_EQ(size, sizeof value);
     char16_t small[4];
     size = sizeof small;
-    EXPECT_EQ(RegQueryValueExW(key, u"ConfigurationFile", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size),
-              ERROR_MORE_DATA);
+    EXPECT_EQ(
+        RegQueryValueExW(key, u"ConfigurationFile", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size),
+        ERROR_MORE_DATA);
     EXPECT_EQ(size, sizeof value);
     char16_t buffer[32];
     size = sizeof buffer;
-    ASSERT_EQ(RegQueryValueExW(key, u"ConfigurationFile", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegQueryValueExW(key, u"ConfigurationFile", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(buffer), value);
     EXPECT_EQ(RegQueryValueExW(key, u"Absent", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
 
     // The narrow form converts text to the system code page.
     char narrow[32];
     size = sizeof narrow;
-    ASSERT_EQ(RegQueryValueExA(key, "ConfigurationFile", nullptr, &type, reinterpret_cast<BYTE*>(narrow), &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegQueryValueExA(key, "ConfigurationFile", nullptr, &type, reinterpret_cast<BYTE*>(narrow), &size),
+        ERROR_SUCCESS);
     EXPECT_STREQ(narrow, "C:\\cfg.xml");
     EXPECT_EQ(size, 11u);
     RegCloseKey(key);
@@ -69,17 +75,20 @@ TEST_F(Registry, KeysAndValuesIgnoreCase) {
     ASSERT_EQ(RegEnumKeyExW(narrowKey, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(name), u"Web_Access");
     length = 3;
-    EXPECT_EQ(RegEnumKeyExW(narrowKey, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    EXPECT_EQ(RegEnumKeyExW(narrowKey, 0, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_MORE_DATA);
     length = 16;
-    EXPECT_EQ(RegEnumKeyExW(narrowKey, 1, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegEnumKeyExW(narrowKey, 1, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
     RegCloseKey(narrowKey);
     EXPECT_EQ(RegCloseKey(narrowKey), ERROR_INVALID_HANDLE);
 }
 
 TEST_F(Registry, DeletingKeysAndValues) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, u"A\\B\\C", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CLASSES_ROOT, u"A\\B\\C", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, u"A\\B"), ERROR_ACCESS_DENIED) << "it still has a subkey";
     EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, u"a\\b\\c"), ERROR_SUCCESS);
     DWORD data = 7;
@@ -87,7 +96,8 @@ TEST_F(Registry, DeletingKeysAndValues) {
         << "an open handle of a deleted key";
     RegCloseKey(key);
 
-    ASSERT_TRUE(tvp::preloadRegistry({{u"HKCR\\A\\B", {tvp::registryDword(u"v", 3), tvp::registryString(u"", u"d")}}}));
+    ASSERT_TRUE(tvp::preloadRegistry(
+        {{u"HKCR\\A\\B", {tvp::registryDword(u"v", 3), tvp::registryString(u"", u"d")}}}));
     ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"A\\B", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueW(key, u"V"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueW(key, u"V"), ERROR_FILE_NOT_FOUND);
@@ -129,16 +139,17 @@ TEST_F(Registry, SettingsSectionBecomesKeysAndValues) {
     ASSERT_TRUE(tvp::readRegistryValue(key, u"List", &value));
     EXPECT_EQ(value.data.size(), 10u) << "a\\0b\\0\\0";
     ASSERT_TRUE(tvp::readRegistryValue(key, u"Bytes", &value));
-    EXPECT_EQ(value.data, (std::vector<BYTE> {0x00, 0xFF, 0x10}));
+    EXPECT_EQ(value.data, (std::vector<BYTE>{0x00, 0xFF, 0x10}));
     ASSERT_TRUE(tvp::readRegistryValue(key, u"Big", &value));
     EXPECT_EQ(value.type, DWORD(REG_QWORD));
     ASSERT_TRUE(tvp::readRegistryValue(u"HKEY_CLASSES_ROOT\\.HTM", u"", &value));
 
-    for (const char* bad : {R"([1])", R"({"HKLM\\X": 5})", R"({"HKLM\\X": {"v": true}})",
-                            R"({"HKLM\\X": {"v": -1}})", R"({"HKLM\\X": {"v": {"type": "REG_WHAT", "value": 1}}})",
-                            R"({"HKLM\\X": {"v": {"type": "REG_BINARY", "value": "0"}}})",
-                            R"({"Nowhere\\X": {"v": 1}})"}) {
-        EXPECT_THROW(harness::applyRegistrySettings(nlohmann::json::parse(bad)), std::invalid_argument) << bad;
+    for (const char* bad :
+         {R"([1])", R"({"HKLM\\X": 5})", R"({"HKLM\\X": {"v": true}})", R"({"HKLM\\X": {"v": -1}})",
+          R"({"HKLM\\X": {"v": {"type": "REG_WHAT", "value": 1}}})",
+          R"({"HKLM\\X": {"v": {"type": "REG_BINARY", "value": "0"}}})", R"({"Nowhere\\X": {"v": 1}})"}) {
+        EXPECT_THROW(harness::applyRegistrySettings(nlohmann::json::parse(bad)), std::invalid_argument)
+            << bad;
     }
 }
 

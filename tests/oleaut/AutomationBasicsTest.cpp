@@ -39,7 +39,7 @@ public:
         result->lVal = m_value;
         return S_OK;
     }
-    ULONG refs { 1 };
+    ULONG refs{1};
 
 private:
     LONG m_value;
@@ -165,7 +165,7 @@ TEST(Variant, ObjectsConvertThroughTheirDefaultValue) {
 struct Call {
     VARIANT args[3];
     DISPID named[1] = {DISPID_PROPERTYPUT};
-    DISPPARAMS params {};
+    DISPPARAMS params{};
     Call() {
         for (auto& arg : args) {
             VariantInit(&arg);
@@ -217,8 +217,26 @@ TEST(DispGetParam, NamedArgumentWithThePositionWins) {
     call.params = {call.args, call.named, 1, 1};
     EXPECT_EQ(DispGetParam(&call.params, 0, VT_I4, &out, nullptr), DISP_E_PARAMNOTFOUND);
 
-    DISPPARAMS inconsistent {call.args, nullptr, 1, 2};
+    DISPPARAMS inconsistent{call.args, nullptr, 1, 2};
     EXPECT_EQ(DispGetParam(&inconsistent, 0, VT_I4, &out, nullptr), E_INVALIDARG);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Variant, CopyKeepsAnOddByteLength) {
+    VARIANT a;
+    VariantInit(&a);
+    a.vt = VT_BSTR;
+    a.bstrVal = SysAllocStringByteLen("abc", 3);
+    VARIANT b;
+    VariantInit(&b);
+    ASSERT_EQ(VariantCopy(&b, &a), S_OK);
+    EXPECT_EQ(SysStringByteLen(b.bstrVal), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.bstrVal)), "abc");
+    VariantClear(&a);
+    VariantClear(&b);
 }
 
 } // namespace

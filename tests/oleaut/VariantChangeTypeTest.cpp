@@ -26,25 +26,53 @@ VARIANT makeVariant(const Source& source) {
 }
 
 Source i4(LONG value) {
-    return {[value](VARIANT& v) { v.vt = VT_I4; v.lVal = value; }, "I4"};
+    return {[value](VARIANT& v) {
+                v.vt = VT_I4;
+                v.lVal = value;
+            },
+            "I4"};
 }
 Source i8(LONGLONG value) {
-    return {[value](VARIANT& v) { v.vt = VT_I8; v.llVal = value; }, "I8"};
+    return {[value](VARIANT& v) {
+                v.vt = VT_I8;
+                v.llVal = value;
+            },
+            "I8"};
 }
 Source ui8(ULONGLONG value) {
-    return {[value](VARIANT& v) { v.vt = VT_UI8; v.ullVal = value; }, "UI8"};
+    return {[value](VARIANT& v) {
+                v.vt = VT_UI8;
+                v.ullVal = value;
+            },
+            "UI8"};
 }
 Source r8(double value) {
-    return {[value](VARIANT& v) { v.vt = VT_R8; v.dblVal = value; }, "R8"};
+    return {[value](VARIANT& v) {
+                v.vt = VT_R8;
+                v.dblVal = value;
+            },
+            "R8"};
 }
 Source r4(float value) {
-    return {[value](VARIANT& v) { v.vt = VT_R4; v.fltVal = value; }, "R4"};
+    return {[value](VARIANT& v) {
+                v.vt = VT_R4;
+                v.fltVal = value;
+            },
+            "R4"};
 }
 Source boolean(bool value) {
-    return {[value](VARIANT& v) { v.vt = VT_BOOL; v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE; }, "BOOL"};
+    return {[value](VARIANT& v) {
+                v.vt = VT_BOOL;
+                v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+            },
+            "BOOL"};
 }
 Source text(const char16_t* value) {
-    return {[value](VARIANT& v) { v.vt = VT_BSTR; v.bstrVal = SysAllocString(value); }, "BSTR"};
+    return {[value](VARIANT& v) {
+                v.vt = VT_BSTR;
+                v.bstrVal = SysAllocString(value);
+            },
+            "BSTR"};
 }
 Source empty() {
     return {[](VARIANT&) {}, "EMPTY"};
@@ -53,7 +81,11 @@ Source null() {
     return {[](VARIANT& v) { v.vt = VT_NULL; }, "NULL"};
 }
 Source missing() {
-    return {[](VARIANT& v) { v.vt = VT_ERROR; v.scode = DISP_E_PARAMNOTFOUND; }, "ERROR"};
+    return {[](VARIANT& v) {
+                v.vt = VT_ERROR;
+                v.scode = DISP_E_PARAMNOTFOUND;
+            },
+            "ERROR"};
 }
 
 // The expected result: a failure code, or a value described by its type and text form.
@@ -61,7 +93,7 @@ struct Expected {
     HRESULT hr;
     VARTYPE vt;
     std::u16string value; // the converted value as VariantChangeType(..., VT_BSTR) would show it
-    double real { 0 };    // for real targets, compared numerically
+    double real{0};       // for real targets, compared numerically
 };
 
 Expected fails(HRESULT hr) {
@@ -141,7 +173,8 @@ TEST_P(ConversionTable, ConvertsAsDocumented) {
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    return std::to_string(info.index) + "_" + info.param.source.name + "_to_" + std::to_string(info.param.target);
+    return std::to_string(info.index) + "_" + info.param.source.name + "_to_" +
+           std::to_string(info.param.target);
 }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -151,67 +184,81 @@ INSTANTIATE_TEST_SUITE_P(
     Numbers, ConversionTable,
     ::testing::Values(
         // Integers among themselves, with range checks.
-        Case {i4(255), VT_UI1, gives(VT_UI1, u"255")}, Case {i4(256), VT_UI1, fails(DISP_E_OVERFLOW)},
-        Case {i4(-1), VT_UI1, fails(DISP_E_OVERFLOW)}, Case {i4(-129), VT_I1, fails(DISP_E_OVERFLOW)},
-        Case {i4(-32768), VT_I2, gives(VT_I2, u"-32768")}, Case {i4(40000), VT_I2, fails(DISP_E_OVERFLOW)},
-        Case {i4(-1), VT_UI4, fails(DISP_E_OVERFLOW)}, Case {i8(4294967296LL), VT_I4, fails(DISP_E_OVERFLOW)},
-        Case {i8(4294967295LL), VT_UI4, gives(VT_UI4, u"4294967295")},
-        Case {ui8(UINT64_MAX), VT_I8, fails(DISP_E_OVERFLOW)},
-        Case {i8(INT64_MIN), VT_BSTR, gives(VT_BSTR, u"-9223372036854775808")},
-        Case {ui8(UINT64_MAX), VT_BSTR, gives(VT_BSTR, u"18446744073709551615")},
-        Case {i4(7), VT_INT, gives(VT_INT, u"7")}, Case {i4(7), VT_UINT, gives(VT_UINT, u"7")},
+        Case{i4(255), VT_UI1, gives(VT_UI1, u"255")}, Case{i4(256), VT_UI1, fails(DISP_E_OVERFLOW)},
+        Case{i4(-1), VT_UI1, fails(DISP_E_OVERFLOW)}, Case{i4(-129), VT_I1, fails(DISP_E_OVERFLOW)},
+        Case{i4(-32768), VT_I2, gives(VT_I2, u"-32768")}, Case{i4(40000), VT_I2, fails(DISP_E_OVERFLOW)},
+        Case{i4(-1), VT_UI4, fails(DISP_E_OVERFLOW)}, Case{i8(4294967296LL), VT_I4, fails(DISP_E_OVERFLOW)},
+        Case{i8(4294967295LL), VT_UI4, gives(VT_UI4, u"4294967295")},
+        Case{ui8(UINT64_MAX), VT_I8, fails(DISP_E_OVERFLOW)},
+        Case{i8(INT64_MIN), VT_BSTR, gives(VT_BSTR, u"-9223372036854775808")},
+        Case{ui8(UINT64_MAX), VT_BSTR, gives(VT_BSTR, u"18446744073709551615")},
+        Case{i4(7), VT_INT, gives(VT_INT, u"7")}, Case{i4(7), VT_UINT, gives(VT_UINT, u"7")},
         // Reals to integers: half to even; out of range, NaN and infinities overflow.
-        Case {r8(2.5), VT_I4, gives(VT_I4, u"2")}, Case {r8(3.5), VT_I4, gives(VT_I4, u"4")},
-        Case {r8(-2.5), VT_I4, gives(VT_I4, u"-2")}, Case {r8(1.4999), VT_I2, gives(VT_I2, u"1")},
-        Case {r8(-0.4), VT_UI4, gives(VT_UI4, u"0")}, Case {r8(2147483647.4), VT_I4, gives(VT_I4, u"2147483647")},
-        Case {r8(2147483648.0), VT_I4, fails(DISP_E_OVERFLOW)}, Case {r8(1e300), VT_I8, fails(DISP_E_OVERFLOW)},
-        Case {r8(kNaN), VT_I4, fails(DISP_E_OVERFLOW)}, Case {r8(kInf), VT_I4, fails(DISP_E_OVERFLOW)},
-        Case {r8(-kInf), VT_UI8, fails(DISP_E_OVERFLOW)}, Case {r4(254.5f), VT_UI1, gives(VT_UI1, u"254")}, Case {r4(255.5f), VT_UI1, fails(DISP_E_OVERFLOW)},
+        Case{r8(2.5), VT_I4, gives(VT_I4, u"2")}, Case{r8(3.5), VT_I4, gives(VT_I4, u"4")},
+        Case{r8(-2.5), VT_I4, gives(VT_I4, u"-2")}, Case{r8(1.4999), VT_I2, gives(VT_I2, u"1")},
+        Case{r8(-0.4), VT_UI4, gives(VT_UI4, u"0")},
+        Case{r8(2147483647.4), VT_I4, gives(VT_I4, u"2147483647")},
+        Case{r8(2147483648.0), VT_I4, fails(DISP_E_OVERFLOW)}, Case{r8(1e300), VT_I8, fails(DISP_E_OVERFLOW)},
+        Case{r8(kNaN), VT_I4, fails(DISP_E_OVERFLOW)}, Case{r8(kInf), VT_I4, fails(DISP_E_OVERFLOW)},
+        Case{r8(-kInf), VT_UI8, fails(DISP_E_OVERFLOW)}, Case{r4(254.5f), VT_UI1, gives(VT_UI1, u"254")},
+        Case{r4(255.5f), VT_UI1, fails(DISP_E_OVERFLOW)},
         // Reals among themselves.
-        Case {r8(1e300), VT_R4, fails(DISP_E_OVERFLOW)}, Case {r8(0.5), VT_R4, givesReal(VT_R4, 0.5)},
-        Case {r8(kNaN), VT_R4, givesReal(VT_R4, kNaN)}, Case {i8(1LL << 53), VT_R8, givesReal(VT_R8, 9007199254740992.0)},
+        Case{r8(1e300), VT_R4, fails(DISP_E_OVERFLOW)}, Case{r8(0.5), VT_R4, givesReal(VT_R4, 0.5)},
+        Case{r8(kNaN), VT_R4, givesReal(VT_R4, kNaN)},
+        Case{i8(1LL << 53), VT_R8, givesReal(VT_R8, 9007199254740992.0)},
         // Numbers to text in the invariant form.
-        Case {i4(5), VT_BSTR, gives(VT_BSTR, u"5")}, Case {r8(0.1), VT_BSTR, gives(VT_BSTR, u"0.1")},
-        Case {r8(2.5), VT_BSTR, gives(VT_BSTR, u"2.5")}, Case {r8(-0.0), VT_BSTR, gives(VT_BSTR, u"0")},
-        Case {r8(1e20), VT_BSTR, gives(VT_BSTR, u"1E+20")}, Case {r8(1.0 / 3), VT_BSTR, gives(VT_BSTR, u"0.333333333333333")},
-        Case {r4(0.1f), VT_BSTR, gives(VT_BSTR, u"0.1")}, Case {r8(kNaN), VT_BSTR, gives(VT_BSTR, u"NaN")},
-        Case {r8(-kInf), VT_BSTR, gives(VT_BSTR, u"-Infinity")}),
+        Case{i4(5), VT_BSTR, gives(VT_BSTR, u"5")}, Case{r8(0.1), VT_BSTR, gives(VT_BSTR, u"0.1")},
+        Case{r8(2.5), VT_BSTR, gives(VT_BSTR, u"2.5")}, Case{r8(-0.0), VT_BSTR, gives(VT_BSTR, u"0")},
+        Case{r8(1e20), VT_BSTR, gives(VT_BSTR, u"1E+20")},
+        Case{r8(1.0 / 3), VT_BSTR, gives(VT_BSTR, u"0.333333333333333")},
+        Case{r4(0.1f), VT_BSTR, gives(VT_BSTR, u"0.1")}, Case{r8(kNaN), VT_BSTR, gives(VT_BSTR, u"NaN")},
+        Case{r8(-kInf), VT_BSTR, gives(VT_BSTR, u"-Infinity")}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ConversionTable,
     ::testing::Values(
-        Case {text(u"2"), VT_I4, gives(VT_I4, u"2")}, Case {text(u"  -42 "), VT_I2, gives(VT_I2, u"-42")},
-        Case {text(u"+7"), VT_UI1, gives(VT_UI1, u"7")}, Case {text(u"2.5"), VT_I4, gives(VT_I4, u"2")},
-        Case {text(u"1e3"), VT_I4, gives(VT_I4, u"1000")}, Case {text(u"-1"), VT_UI4, fails(DISP_E_OVERFLOW)},
-        Case {text(u"9223372036854775807"), VT_I8, gives(VT_I8, u"9223372036854775807")},
-        Case {text(u"9223372036854775808"), VT_I8, fails(DISP_E_OVERFLOW)},
-        Case {text(u"18446744073709551615"), VT_UI8, gives(VT_UI8, u"18446744073709551615")},
-        Case {text(u"4294967296"), VT_I4, fails(DISP_E_OVERFLOW)}, Case {text(u"1e400"), VT_R8, fails(DISP_E_OVERFLOW)},
-        Case {text(u"1e-400"), VT_R8, givesReal(VT_R8, 0.0)}, Case {text(u".5"), VT_R8, givesReal(VT_R8, 0.5)},
-        Case {text(u""), VT_I4, fails(DISP_E_TYPEMISMATCH)}, Case {text(u"   "), VT_R8, fails(DISP_E_TYPEMISMATCH)},
-        Case {text(u"abc"), VT_I4, fails(DISP_E_TYPEMISMATCH)}, Case {text(u"12abc"), VT_I4, fails(DISP_E_TYPEMISMATCH)},
-        Case {text(u"1,5"), VT_R8, fails(DISP_E_TYPEMISMATCH)}, Case {text(u"NaN"), VT_R8, fails(DISP_E_TYPEMISMATCH)},
-        Case {text(u"1e"), VT_R8, fails(DISP_E_TYPEMISMATCH)}, Case {text(u"-"), VT_I4, fails(DISP_E_TYPEMISMATCH)},
-        Case {text(u"x"), VT_BSTR, gives(VT_BSTR, u"x")}),
+        Case{text(u"2"), VT_I4, gives(VT_I4, u"2")}, Case{text(u"  -42 "), VT_I2, gives(VT_I2, u"-42")},
+        Case{text(u"+7"), VT_UI1, gives(VT_UI1, u"7")}, Case{text(u"2.5"), VT_I4, gives(VT_I4, u"2")},
+        Case{text(u"1e3"), VT_I4, gives(VT_I4, u"1000")}, Case{text(u"-1"), VT_UI4, fails(DISP_E_OVERFLOW)},
+        Case{text(u"9223372036854775807"), VT_I8, gives(VT_I8, u"9223372036854775807")},
+        Case{text(u"9223372036854775808"), VT_I8, fails(DISP_E_OVERFLOW)},
+        Case{text(u"18446744073709551615"), VT_UI8, gives(VT_UI8, u"18446744073709551615")},
+        Case{text(u"4294967296"), VT_I4, fails(DISP_E_OVERFLOW)},
+        Case{text(u"1e400"), VT_R8, fails(DISP_E_OVERFLOW)},
+        Case{text(u"1e-400"), VT_R8, givesReal(VT_R8, 0.0)}, Case{text(u".5"), VT_R8, givesReal(VT_R8, 0.5)},
+        Case{text(u""), VT_I4, fails(DISP_E_TYPEMISMATCH)},
+        Case{text(u"   "), VT_R8, fails(DISP_E_TYPEMISMATCH)},
+        Case{text(u"abc"), VT_I4, fails(DISP_E_TYPEMISMATCH)},
+        Case{text(u"12abc"), VT_I4, fails(DISP_E_TYPEMISMATCH)},
+        Case{text(u"1,5"), VT_R8, fails(DISP_E_TYPEMISMATCH)},
+        Case{text(u"NaN"), VT_R8, fails(DISP_E_TYPEMISMATCH)},
+        Case{text(u"1e"), VT_R8, fails(DISP_E_TYPEMISMATCH)},
+        Case{text(u"-"), VT_I4, fails(DISP_E_TYPEMISMATCH)}, Case{text(u"x"), VT_BSTR, gives(VT_BSTR, u"x")}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     BooleansEmptyNull, ConversionTable,
     ::testing::Values(
-        Case {boolean(true), VT_I4, gives(VT_I4, u"-1")}, Case {boolean(false), VT_R8, givesReal(VT_R8, 0.0)},
-        Case {boolean(true), VT_UI1, gives(VT_UI1, u"255")}, Case {boolean(true), VT_BSTR, gives(VT_BSTR, u"-1")},
-        Case {boolean(false), VT_BSTR, gives(VT_BSTR, u"0")}, Case {i4(2), VT_BOOL, gives(VT_BOOL, u"-1")},
-        Case {r8(0.0), VT_BOOL, gives(VT_BOOL, u"0")}, Case {r8(kNaN), VT_BOOL, gives(VT_BOOL, u"-1")},
-        Case {text(u"True"), VT_BOOL, gives(VT_BOOL, u"-1")}, Case {text(u" false "), VT_BOOL, gives(VT_BOOL, u"0")},
-        Case {text(u"0"), VT_BOOL, gives(VT_BOOL, u"0")}, Case {text(u"yes"), VT_BOOL, fails(DISP_E_TYPEMISMATCH)},
-        Case {empty(), VT_I4, gives(VT_I4, u"0")}, Case {empty(), VT_BSTR, gives(VT_BSTR, u"")},
-        Case {empty(), VT_BOOL, gives(VT_BOOL, u"0")}, Case {empty(), VT_R8, givesReal(VT_R8, 0.0)},
-        Case {null(), VT_I4, fails(DISP_E_TYPEMISMATCH)}, Case {null(), VT_BSTR, fails(DISP_E_TYPEMISMATCH)},
-        Case {null(), VT_BOOL, fails(DISP_E_TYPEMISMATCH)}, Case {missing(), VT_I4, fails(DISP_E_TYPEMISMATCH)},
-        Case {missing(), VT_BSTR, fails(DISP_E_TYPEMISMATCH)}, Case {i4(1), VT_NULL, fails(DISP_E_TYPEMISMATCH)},
-        Case {i4(1), VT_DISPATCH, fails(DISP_E_TYPEMISMATCH)}, Case {text(u"1"), VT_ERROR, fails(DISP_E_TYPEMISMATCH)},
-        Case {i4(1), VARTYPE(0x7FF), fails(DISP_E_BADVARTYPE)}, Case {i4(1), VARTYPE(VT_I4 | VT_BYREF), fails(DISP_E_BADVARTYPE)}),
+        Case{boolean(true), VT_I4, gives(VT_I4, u"-1")}, Case{boolean(false), VT_R8, givesReal(VT_R8, 0.0)},
+        Case{boolean(true), VT_UI1, gives(VT_UI1, u"255")},
+        Case{boolean(true), VT_BSTR, gives(VT_BSTR, u"-1")},
+        Case{boolean(false), VT_BSTR, gives(VT_BSTR, u"0")}, Case{i4(2), VT_BOOL, gives(VT_BOOL, u"-1")},
+        Case{r8(0.0), VT_BOOL, gives(VT_BOOL, u"0")}, Case{r8(kNaN), VT_BOOL, gives(VT_BOOL, u"-1")},
+        Case{text(u"True"), VT_BOOL, gives(VT_BOOL, u"-1")},
+        Case{text(u" false "), VT_BOOL, gives(VT_BOOL, u"0")},
+        Case{text(u"0"), VT_BOOL, gives(VT_BOOL, u"0")},
+        Case{text(u"yes"), VT_BOOL, fails(DISP_E_TYPEMISMATCH)}, Case{empty(), VT_I4, gives(VT_I4, u"0")},
+        Case{empty(), VT_BSTR, gives(VT_BSTR, u"")}, Case{empty(), VT_BOOL, gives(VT_BOOL, u"0")},
+        Case{empty(), VT_R8, givesReal(VT_R8, 0.0)}, Case{null(), VT_I4, fails(DISP_E_TYPEMISMATCH)},
+        Case{null(), VT_BSTR, fails(DISP_E_TYPEMISMATCH)}, Case{null(), VT_BOOL, fails(DISP_E_TYPEMISMATCH)},
+        Case{missing(), VT_I4, fails(DISP_E_TYPEMISMATCH)},
+        Case{missing(), VT_BSTR, fails(DISP_E_TYPEMISMATCH)},
+        Case{i4(1), VT_NULL, fails(DISP_E_TYPEMISMATCH)},
+        Case{i4(1), VT_DISPATCH, fails(DISP_E_TYPEMISMATCH)},
+        Case{text(u"1"), VT_ERROR, fails(DISP_E_TYPEMISMATCH)},
+        Case{i4(1), VARTYPE(0x7FF), fails(DISP_E_BADVARTYPE)},
+        Case{i4(1), VARTYPE(VT_I4 | VT_BYREF), fails(DISP_E_BADVARTYPE)}),
     caseName);
 
 TEST(VariantChangeType, AlphaBoolGivesWords) {

@@ -35,22 +35,26 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return --refs; }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
         return E_NOTIMPL;
     }
-    ULONG refs { 1 };
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override {
+        return E_NOTIMPL;
+    }
+    ULONG refs{1};
 };
 
 // The collection under test: records what its typed members receive and answers as the bridge's
 // element collections do.
-class Collection : public IElementCollection {
+class Collection final : public IElementCollection {
 public:
     explicit Collection(ITypeInfo* info) : m_info(info) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IDispatchEx) ||
-            IsEqualIID(riid, IID_IHostObject) || IsEqualIID(riid, IID_IElementCollection)) {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+            IsEqualIID(riid, IID_IDispatchEx) || IsEqualIID(riid, IID_IHostObject) ||
+            IsEqualIID(riid, IID_IElementCollection)) {
             *out = static_cast<IElementCollection*>(this);
             AddRef();
             return S_OK;
@@ -74,12 +78,13 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                      EXCEPINFO* excep, UINT* argError) override {
-        return DispInvoke(static_cast<IElementCollection*>(this), m_info.get(), id, flags, params, result, excep,
-                          argError);
+        return DispInvoke(static_cast<IElementCollection*>(this), m_info.get(), id, flags, params, result,
+                          excep, argError);
     }
     // Dynamic members are the bridge's business, not this test's.
     HRESULT STDMETHODCALLTYPE GetDispID(BSTR, DWORD, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE InvokeEx(DISPID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, IServiceProvider*) override {
+    HRESULT STDMETHODCALLTYPE InvokeEx(DISPID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                       IServiceProvider*) override {
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE DeleteMemberByName(BSTR, DWORD) override { return E_NOTIMPL; }
@@ -143,12 +148,12 @@ public:
         return E_NOTIMPL;
     }
 
-    ULONG refs { 1 };
+    ULONG refs{1};
     std::vector<std::pair<std::u16string, IDispatch*>> elements;
     std::u16string lastName;
-    IDispatch* lastHandler { nullptr };
-    IDispatch* lastThis { nullptr };
-    VARTYPE lastArgType { VT_ILLEGAL };
+    IDispatch* lastHandler{nullptr};
+    IDispatch* lastThis{nullptr};
+    VARTYPE lastArgType{VT_ILLEGAL};
 
 private:
     ComPtr<ITypeInfo> m_info;
@@ -169,9 +174,10 @@ protected:
         EXPECT_EQ(second.refs, 1u);
     }
     // Calls with the arguments in call order (stored last-first as a script engine does).
-    HRESULT call(DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result, UINT* argError = nullptr) {
+    HRESULT call(DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result,
+                 UINT* argError = nullptr) {
         std::vector<VARIANT> stored(args.rbegin(), args.rend());
-        DISPPARAMS params {stored.empty() ? nullptr : stored.data(), nullptr, UINT(stored.size()), 0};
+        DISPPARAMS params{stored.empty() ? nullptr : stored.data(), nullptr, UINT(stored.size()), 0};
         HRESULT hr = collection->Invoke(id, IID_NULL, 0x400, flags, &params, result, nullptr, argError);
         for (auto& arg : stored) {
             VariantClear(&arg);
@@ -298,28 +304,29 @@ TEST_F(Invoke, RefusesWhatCannotBeCalled) {
     EXPECT_EQ(call(0x60000001, DISPATCH_METHOD, {}, &result), DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(call(10, DISPATCH_PROPERTYPUT, {num(3)}, &result), DISP_E_MEMBERNOTFOUND);
 
-    DISPPARAMS params {nullptr, nullptr, 0, 0};
-    EXPECT_EQ(info->Invoke(nullptr, 10, DISPATCH_PROPERTYGET, &params, &result, nullptr, nullptr), E_INVALIDARG);
-    EXPECT_EQ(info->Invoke(static_cast<IElementCollection*>(collection.get()), 10, DISPATCH_PROPERTYGET, nullptr,
-                           &result, nullptr, nullptr),
+    DISPPARAMS params{nullptr, nullptr, 0, 0};
+    EXPECT_EQ(info->Invoke(nullptr, 10, DISPATCH_PROPERTYGET, &params, &result, nullptr, nullptr),
               E_INVALIDARG);
-    DISPPARAMS inconsistent {nullptr, nullptr, 1, 0};
+    EXPECT_EQ(info->Invoke(static_cast<IElementCollection*>(collection.get()), 10, DISPATCH_PROPERTYGET,
+                           nullptr, &result, nullptr, nullptr),
+              E_INVALIDARG);
+    DISPPARAMS inconsistent{nullptr, nullptr, 1, 0};
     EXPECT_EQ(info->Invoke(static_cast<IElementCollection*>(collection.get()), 10, DISPATCH_PROPERTYGET,
                            &inconsistent, &result, nullptr, nullptr),
               E_INVALIDARG);
     // Named arguments address parameters by position.
     VARIANT arg = str(u"x");
     DISPID named[1] = {0};
-    DISPPARAMS byName {&arg, named, 1, 1};
-    ASSERT_EQ(info->Invoke(static_cast<IElementCollection*>(collection.get()), 11, DISPATCH_METHOD, &byName, &result,
-                           nullptr, nullptr),
+    DISPPARAMS byName{&arg, named, 1, 1};
+    ASSERT_EQ(info->Invoke(static_cast<IElementCollection*>(collection.get()), 11, DISPATCH_METHOD, &byName,
+                           &result, nullptr, nullptr),
               S_OK);
     EXPECT_EQ(result.pdispVal, &first);
     VariantClear(&result);
     named[0] = 5;
     UINT argError = 99;
-    EXPECT_EQ(info->Invoke(static_cast<IElementCollection*>(collection.get()), 11, DISPATCH_METHOD, &byName, &result,
-                           nullptr, &argError),
+    EXPECT_EQ(info->Invoke(static_cast<IElementCollection*>(collection.get()), 11, DISPATCH_METHOD, &byName,
+                           &result, nullptr, &argError),
               DISP_E_PARAMNOTFOUND);
     EXPECT_EQ(argError, 0u);
     VariantClear(&arg);

@@ -143,8 +143,9 @@ TEST(LoadTypeLib, DualInterfacesShowTheirWholeChainInTheDispatchView) {
     EXPECT_EQ(desc->lprgelemdescParam[0].tdesc.lptdesc->vt, VT_PTR);
     ASSERT_EQ(desc->lprgelemdescParam[0].tdesc.lptdesc->lptdesc->vt, VT_USERDEFINED);
     ComPtr<ITypeInfo> referenced;
-    ASSERT_EQ(vtable->GetRefTypeInfo(desc->lprgelemdescParam[0].tdesc.lptdesc->lptdesc->hreftype, referenced.put()),
-              S_OK);
+    ASSERT_EQ(
+        vtable->GetRefTypeInfo(desc->lprgelemdescParam[0].tdesc.lptdesc->lptdesc->hreftype, referenced.put()),
+        S_OK);
     BSTR name = nullptr;
     referenced->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
     EXPECT_EQ(text(name), u"IElementCollection");
@@ -226,16 +227,18 @@ TEST(LoadTypeLib, DescribesOptionalArgumentsDocumentationAndCoclasses) {
 TEST(LoadTypeLib, RefusesMissingDamagedAndForeignFiles) {
     harness::TempDir dir;
     ComPtr<ITypeLib> library;
-    EXPECT_EQ(LoadTypeLib(tvp::fromUtf8(dir.file("absent.tlb")).c_str(), library.put()), TYPE_E_CANTLOADLIBRARY);
+    EXPECT_EQ(LoadTypeLib(tvp::fromUtf8(dir.file("absent.tlb")).c_str(), library.put()),
+              TYPE_E_CANTLOADLIBRARY);
     EXPECT_EQ(LoadTypeLib(tvp::fromUtf8(dir.path()).c_str(), library.put()), TYPE_E_CANTLOADLIBRARY);
     EXPECT_EQ(LoadTypeLib(nullptr, library.put()), E_INVALIDARG);
     EXPECT_EQ(LoadTypeLib(kTlbPath.c_str(), nullptr), E_INVALIDARG);
     EXPECT_EQ(LoadTypeLib(tvp::fromUtf8(dir.write("text.tlb", "not a type library")).c_str(), library.put()),
               TYPE_E_UNSUPFORMAT);
-    EXPECT_EQ(LoadTypeLib(tvp::fromUtf8(dir.write("empty.tlb", "")).c_str(), library.put()), TYPE_E_INVDATAREAD);
+    EXPECT_EQ(LoadTypeLib(tvp::fromUtf8(dir.write("empty.tlb", "")).c_str(), library.put()),
+              TYPE_E_INVDATAREAD);
 
     // A shared object without the resource.
-    Dl_info info {};
+    Dl_info info{};
     ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&dlopen), &info));
     EXPECT_EQ(LoadTypeLib(tvp::fromUtf8(info.dli_fname).c_str(), library.put()), TYPE_E_CANTLOADLIBRARY);
     EXPECT_FALSE(library);
@@ -303,14 +306,15 @@ TEST_F(Registration, RegistersFindsAndRemovesTheLibrary) {
     EXPECT_EQ(QueryPathOfRegTypeLib(LIBID_ZorOV, 1, 0, 0x409, &path), TYPE_E_LIBNOTREGISTERED);
 
     ASSERT_EQ(RegisterTypeLib(library.get(), kTlbPath.c_str(), u"/help/"), S_OK);
-    ASSERT_EQ(RegisterTypeLib(library.get(), kTlbPath.c_str(), u"/help/"), S_OK) << "registering again succeeds";
+    ASSERT_EQ(RegisterTypeLib(library.get(), kTlbPath.c_str(), u"/help/"), S_OK)
+        << "registering again succeeds";
     const std::u16string key = u"HKEY_CLASSES_ROOT\\TypeLib\\{9933B92B-92C6-485C-850E-483C5F852697}\\1.0";
     tvp::RegistryValue value;
     ASSERT_TRUE(tvp::readRegistryValue(key + u"\\409\\win64", u"", &value));
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(value.data.data())), kTlbPath);
     ASSERT_TRUE(tvp::readRegistryValue(key + u"\\HELPDIR", u"", &value));
-    ASSERT_TRUE(tvp::readRegistryValue(
-        u"HKCR\\Interface\\{49F044CA-AEF8-4423-9DD8-DFDDFBF643BC}\\TypeLib", u"", &value));
+    ASSERT_TRUE(tvp::readRegistryValue(u"HKCR\\Interface\\{49F044CA-AEF8-4423-9DD8-DFDDFBF643BC}\\TypeLib",
+                                       u"", &value));
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(value.data.data())),
               u"{9933B92B-92C6-485C-850E-483C5F852697}");
     EXPECT_FALSE(tvp::registryKeyExists(u"HKCR\\Interface\\{A6EF9860-C720-11D0-9337-00A0C90DCAA9}"))
@@ -338,15 +342,19 @@ TEST_F(Registration, UnregisteringKeepsOtherVersionsAndInterfaces) {
     ComPtr<ITypeLib> library;
     ASSERT_EQ(LoadTypeLib(kTlbPath.c_str(), library.put()), S_OK);
     ASSERT_EQ(RegisterTypeLib(library.get(), kTlbPath.c_str(), nullptr), S_OK);
-    ASSERT_TRUE(tvp::preloadRegistry(
-        {{u"HKCR\\TypeLib\\{9933B92B-92C6-485C-850E-483C5F852697}\\1.1\\0\\win64", {tvp::registryString(u"", u"/x")}},
-         {u"HKCR\\Interface\\{11111111-2222-3333-4444-555555555555}\\TypeLib", {tvp::registryString(u"", u"{other}")}}}));
+    ASSERT_TRUE(
+        tvp::preloadRegistry({{u"HKCR\\TypeLib\\{9933B92B-92C6-485C-850E-483C5F852697}\\1.1\\0\\win64",
+                               {tvp::registryString(u"", u"/x")}},
+                              {u"HKCR\\Interface\\{11111111-2222-3333-4444-555555555555}\\TypeLib",
+                               {tvp::registryString(u"", u"{other}")}}}));
     ASSERT_EQ(UnRegisterTypeLib(LIBID_ZorOV, 1, 0, 0x409, SYS_WIN64), S_OK);
     EXPECT_FALSE(tvp::registryKeyExists(u"HKCR\\TypeLib\\{9933B92B-92C6-485C-850E-483C5F852697}\\1.0"));
-    EXPECT_TRUE(tvp::registryKeyExists(u"HKCR\\TypeLib\\{9933B92B-92C6-485C-850E-483C5F852697}\\1.1\\0\\win64"));
+    EXPECT_TRUE(
+        tvp::registryKeyExists(u"HKCR\\TypeLib\\{9933B92B-92C6-485C-850E-483C5F852697}\\1.1\\0\\win64"));
     EXPECT_TRUE(tvp::registryKeyExists(u"HKCR\\Interface\\{11111111-2222-3333-4444-555555555555}"));
     BSTR path = nullptr;
-    ASSERT_EQ(QueryPathOfRegTypeLib(LIBID_ZorOV, 1, 0, 0x409, &path), S_OK) << "1.1 answers for 1.0, through the neutral locale";
+    ASSERT_EQ(QueryPathOfRegTypeLib(LIBID_ZorOV, 1, 0, 0x409, &path), S_OK)
+        << "1.1 answers for 1.0, through the neutral locale";
     EXPECT_EQ(text(path), u"/x");
 }
 

@@ -9,15 +9,17 @@ namespace typelibgen {
 
 namespace {
 
-constexpr uint16_t kVtBstr = 8, kVtI4 = 3, kVtVariant = 12, kVtDispatch = 9, kVtUnknown = 13, kVtUserDefined = 29,
-                   kVtBool = 11, kVtR8 = 5;
+constexpr uint16_t kVtBstr = 8, kVtI4 = 3, kVtVariant = 12, kVtDispatch = 9, kVtUnknown = 13,
+                   kVtUserDefined = 29, kVtBool = 11, kVtR8 = 5;
 constexpr uint16_t kParamRetval = 0x8;
 
 std::string guidInitialiser(const Guid& guid) {
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "0x%08X, 0x%04X, 0x%04X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X",
-                  unsigned(guid.data1), unsigned(guid.data2), unsigned(guid.data3), guid.data4[0], guid.data4[1],
-                  guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5], guid.data4[6], guid.data4[7]);
+    std::snprintf(buffer, sizeof buffer,
+                  "0x%08X, 0x%04X, 0x%04X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X",
+                  unsigned(guid.data1), unsigned(guid.data2), unsigned(guid.data3), guid.data4[0],
+                  guid.data4[1], guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5], guid.data4[6],
+                  guid.data4[7]);
     return buffer;
 }
 
@@ -45,8 +47,8 @@ std::string argumentExpression(const LibraryDescription& library, const TypeRef&
         }
     } else if (type.vt == kVtUserDefined && type.indirection == 1) {
         // Invoke queries the argument for the interface and leaves that pointer in punkVal.
-        return "static_cast<" + library.types.at(size_t(type.userType)).name + "*>(static_cast<void*>(" + slot +
-               ".punkVal))";
+        return "static_cast<" + library.types.at(size_t(type.userType)).name + "*>(static_cast<void*>(" +
+               slot + ".punkVal))";
     }
     throw std::runtime_error("an argument type that automation cannot pass: " + cppType(library, type));
 }
@@ -137,10 +139,11 @@ std::string CppWriter::header() const {
         out << "\n// " << (type.doc.empty() ? type.name : type.doc) << "\n";
         out << "struct " << type.name << " : public " << m_library.types.at(size_t(type.base)).name << " {\n";
         for (const auto& function : type.functions) {
-            out << "    virtual " << cppType(m_library, function.result) << " STDMETHODCALLTYPE " << methodName(function)
-                << "(";
+            out << "    virtual " << cppType(m_library, function.result) << " STDMETHODCALLTYPE "
+                << methodName(function) << "(";
             for (size_t i = 0; i < function.params.size(); ++i) {
-                out << (i ? ", " : "") << cppType(m_library, function.params[i].type) << " " << function.params[i].name;
+                out << (i ? ", " : "") << cppType(m_library, function.params[i].type) << " "
+                    << function.params[i].name;
             }
             out << ") = 0;\n";
         }
@@ -160,7 +163,8 @@ std::string CppWriter::stubs(const std::string& headerName) const {
             continue;
         }
         for (const auto& function : type.functions) {
-            out << "\nHRESULT " << stubName(type, function) << "(void* instance, VARIANT* args, VARIANT* result) {\n";
+            out << "\nHRESULT " << stubName(type, function)
+                << "(void* instance, VARIANT* args, VARIANT* result) {\n";
             const Param* retval = nullptr;
             std::string call = "static_cast<" + type.name + "*>(instance)->" + methodName(function) + "(";
             size_t position = 0;
@@ -178,11 +182,13 @@ std::string CppWriter::stubs(const std::string& headerName) const {
             if (retval) {
                 TypeRef valueType = retval->type;
                 --valueType.indirection;
-                out << "    " << cppType(m_library, valueType) << " value" << valueInitialiser(valueType) << ";\n";
+                out << "    " << cppType(m_library, valueType) << " value" << valueInitialiser(valueType)
+                    << ";\n";
                 call += std::string(position ? ", " : "") + "&value";
                 out << "    HRESULT hr = " << call << ");\n";
                 // On failure the method leaves its out-parameter empty, as COM requires, so nothing is freed.
-                out << "    if (SUCCEEDED(hr)) {\n        " << resultStatements(m_library, valueType) << "\n    }";
+                out << "    if (SUCCEEDED(hr)) {\n        " << resultStatements(m_library, valueType)
+                    << "\n    }";
                 out << "\n    return hr;\n}\n";
             } else {
                 out << "    (void)result;\n    return " << call << ");\n}\n";
@@ -195,14 +201,14 @@ std::string CppWriter::stubs(const std::string& headerName) const {
         }
         out << "\nconst tvp::InvokeStub k" << type.name << "Stubs[] = {\n";
         for (const auto& function : type.functions) {
-            out << "    {" << function.memberId << ", " << function.invokeKind << ", &" << stubName(type, function)
-                << "},\n";
+            out << "    {" << function.memberId << ", " << function.invokeKind << ", &"
+                << stubName(type, function) << "},\n";
         }
         if (type.functions.empty()) {
             out << "    {0, 0, nullptr},\n";
         }
-        out << "};\nconst tvp::InvokeStubRegistration k" << type.name << "Registration(IID_" << type.name << ", k"
-            << type.name << "Stubs, " << type.functions.size() << ");\n";
+        out << "};\nconst tvp::InvokeStubRegistration k" << type.name << "Registration(IID_" << type.name
+            << ", k" << type.name << "Stubs, " << type.functions.size() << ");\n";
     }
     out << "\n} // namespace\n";
     return out.str();
@@ -217,7 +223,8 @@ std::string CppWriter::resource(const std::vector<uint8_t>& bytes) const {
     for (size_t i = 0; i < bytes.size(); ++i) {
         out << (i % 16 == 0 ? "\n    " : " ") << unsigned(bytes[i]) << ",";
     }
-    out << "\n};\n\nconst tvp::ResourceRegistration kTypeLibraryResource(kTypeLibrary, u\"TYPELIB\", MAKEINTRESOURCEW(1),\n"
+    out << "\n};\n\nconst tvp::ResourceRegistration kTypeLibraryResource(kTypeLibrary, u\"TYPELIB\", "
+           "MAKEINTRESOURCEW(1),\n"
         << "                                                       kTypeLibrary, sizeof kTypeLibrary);\n\n"
         << "} // namespace\n";
     return out.str();

@@ -14,9 +14,9 @@ namespace {
 
 // VARTYPE and flag values of the automation documentation (the generator does not include the
 // platform headers, so that it builds on its own).
-constexpr uint16_t kVtVoid = 24, kVtHresult = 25, kVtBstr = 8, kVtI4 = 3, kVtUi4 = 19, kVtUint = 23, kVtUi2 = 18,
-                   kVtI1 = 16, kVtVariant = 12, kVtDispatch = 9, kVtUnknown = 13, kVtUserDefined = 29, kVtBool = 11,
-                   kVtR8 = 5, kVtR4 = 4, kVtI2 = 2;
+constexpr uint16_t kVtVoid = 24, kVtHresult = 25, kVtBstr = 8, kVtI4 = 3, kVtUi4 = 19, kVtUint = 23,
+                   kVtUi2 = 18, kVtI1 = 16, kVtVariant = 12, kVtDispatch = 9, kVtUnknown = 13,
+                   kVtUserDefined = 29, kVtBool = 11, kVtR8 = 5, kVtR4 = 4, kVtI2 = 2;
 constexpr uint16_t kParamIn = 0x1, kParamOut = 0x2, kParamRetval = 0x8, kParamOptional = 0x10;
 constexpr uint16_t kFuncRestricted = 0x1, kFuncSource = 0x2, kFuncHidden = 0x40, kFuncDefaultCollElem = 0x100;
 constexpr uint16_t kTypeFlagCanCreate = 0x2, kTypeFlagDual = 0x40, kTypeFlagOleAutomation = 0x100,
@@ -29,14 +29,26 @@ struct BuiltIn {
 };
 
 const BuiltIn kBuiltIns[] = {
-    {"void", kVtVoid, false},       {"HRESULT", kVtHresult, false}, {"BSTR", kVtBstr, false},
-    {"long", kVtI4, false},         {"ULONG", kVtUi4, false},       {"UINT", kVtUint, false},
-    {"USHORT", kVtUi2, false},      {"short", kVtI2, false},        {"char", kVtI1, false},
-    {"VARIANT", kVtVariant, false}, {"VARIANT_BOOL", kVtBool, false}, {"double", kVtR8, false},
-    {"float", kVtR4, false},        {"IDispatch", kVtDispatch, true}, {"IUnknown", kVtUnknown, true},
+    {"void", kVtVoid, false},
+    {"HRESULT", kVtHresult, false},
+    {"BSTR", kVtBstr, false},
+    {"long", kVtI4, false},
+    {"ULONG", kVtUi4, false},
+    {"UINT", kVtUint, false},
+    {"USHORT", kVtUi2, false},
+    {"short", kVtI2, false},
+    {"char", kVtI1, false},
+    {"VARIANT", kVtVariant, false},
+    {"VARIANT_BOOL", kVtBool, false},
+    {"double", kVtR8, false},
+    {"float", kVtR4, false},
+    {"IDispatch", kVtDispatch, true},
+    {"IUnknown", kVtUnknown, true},
     // Records of the automation interfaces that the library does not describe: they are carried as
     // untyped pointers.
-    {"GUID", kVtVoid, false},       {"DISPPARAMS", kVtVoid, false}, {"EXCEPINFO", kVtVoid, false},
+    {"GUID", kVtVoid, false},
+    {"DISPPARAMS", kVtVoid, false},
+    {"EXCEPINFO", kVtVoid, false},
 };
 
 [[noreturn]] void fail(const std::string& message) {
@@ -52,8 +64,9 @@ Guid parseGuid(const std::string& text, const std::string& owner) {
             if (!std::isxdigit(static_cast<unsigned char>(c))) {
                 fail(owner + ": malformed uuid \"" + text + "\"");
             }
-            value = value * 16 + uint64_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                                                     : std::toupper(c) - 'A' + 10);
+            value =
+                value * 16 +
+                uint64_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
         }
         return value;
     };
@@ -69,11 +82,13 @@ Guid parseGuid(const std::string& text, const std::string& owner) {
         guid.data4[2 + i] = uint8_t(hexAt(24 + size_t(i) * 2, 2));
     }
     guid.text = text;
-    std::transform(guid.text.begin(), guid.text.end(), guid.text.begin(), [](char c) { return char(std::toupper(c)); });
+    std::transform(guid.text.begin(), guid.text.end(), guid.text.begin(),
+                   [](char c) { return char(std::toupper(c)); });
     return guid;
 }
 
-std::string text(const nlohmann::json& object, const char* key, const std::string& owner, bool required = true) {
+std::string text(const nlohmann::json& object, const char* key, const std::string& owner,
+                 bool required = true) {
     auto it = object.find(key);
     if (it == object.end()) {
         if (required) {
@@ -103,7 +118,8 @@ int32_t LibraryDescription::find(const std::string& typeName) const {
     return -1;
 }
 
-static TypeRef parseType(const LibraryDescription& library, const std::string& spelling, const std::string& owner) {
+static TypeRef parseType(const LibraryDescription& library, const std::string& spelling,
+                         const std::string& owner) {
     std::string base = spelling;
     uint16_t stars = 0;
     while (!base.empty() && (base.back() == '*' || base.back() == ' ')) {
@@ -228,7 +244,8 @@ LibraryDescription LibraryDescription::parse(const std::string& jsonText) {
         type.external = flag(item, "external");
         type.imported = flag(item, "imported");
         type.dual = flag(item, "dual");
-        type.typeFlags = type.dual ? uint16_t(kTypeFlagDual | kTypeFlagOleAutomation | kTypeFlagDispatchable) : 0;
+        type.typeFlags =
+            type.dual ? uint16_t(kTypeFlagDual | kTypeFlagOleAutomation | kTypeFlagDispatchable) : 0;
         library.types.push_back(type);
     }
     for (const auto& item : root.at("coclasses")) {
@@ -287,19 +304,21 @@ LibraryDescription LibraryDescription::parse(const std::string& jsonText) {
             }
             // Members without an identifier get the automatic ones: 0x60000000, then the level of the
             // interface in its inheritance chain, then the position.
-            function.memberId = member.contains("id") ? member.at("id").get<int32_t>()
-                                                      : int32_t(0x60000000u + (uint32_t(level) << 16) + index);
+            function.memberId = member.contains("id")
+                                    ? member.at("id").get<int32_t>()
+                                    : int32_t(0x60000000u + (uint32_t(level) << 16) + index);
             if (!seen.insert({function.memberId, function.invokeKind}).second) {
                 fail(owner + ": the identifier is used twice for the same kind of member");
             }
             if (member.contains("flags")) {
                 for (const auto& f : member.at("flags")) {
                     std::string name = f.get<std::string>();
-                    function.funcFlags |= name == "restricted"   ? kFuncRestricted
-                                          : name == "hidden"     ? kFuncHidden
-                                          : name == "source"     ? kFuncSource
-                                          : name == "defaultcollelem" ? kFuncDefaultCollElem
-                                                                 : (fail(owner + ": unknown flag " + name), 0);
+                    function.funcFlags |= name == "restricted" ? kFuncRestricted
+                                          : name == "hidden"   ? kFuncHidden
+                                          : name == "source"   ? kFuncSource
+                                          : name == "defaultcollelem"
+                                              ? kFuncDefaultCollElem
+                                              : (fail(owner + ": unknown flag " + name), 0);
                 }
             }
             if (member.contains("params")) {

@@ -19,7 +19,8 @@ std::u16string widen(const std::string& text) {
         uint32_t code = c;
         size_t length = 1;
         if (c >= 0xF0 && i + 3 < text.size() + 0) {
-            code = ((c & 0x07u) << 18) | ((text[i + 1] & 0x3Fu) << 12) | ((text[i + 2] & 0x3Fu) << 6) | (text[i + 3] & 0x3Fu);
+            code = ((c & 0x07u) << 18) | ((text[i + 1] & 0x3Fu) << 12) | ((text[i + 2] & 0x3Fu) << 6) |
+                   (text[i + 3] & 0x3Fu);
             length = 4;
         } else if (c >= 0xE0 && i + 2 < text.size()) {
             code = ((c & 0x0Fu) << 12) | ((text[i + 1] & 0x3Fu) << 6) | (text[i + 2] & 0x3Fu);
@@ -131,7 +132,7 @@ std::vector<uint8_t> TypeLibraryWriter::write() {
     put32(out, fmt::header::kLcid, m_library.lcid);
     put16(out, fmt::header::kMajor, m_library.major);
     put16(out, fmt::header::kMinor, m_library.minor);
-    put16(out, fmt::header::kSysKind, 3); // SYS_WIN64: the library describes 64-bit interfaces
+    put16(out, fmt::header::kSysKind, 3);    // SYS_WIN64: the library describes 64-bit interfaces
     put16(out, fmt::header::kLibFlags, 0x8); // LIBFLAG_FHASDISKIMAGE
     put32(out, fmt::header::kName, libName);
     put32(out, fmt::header::kDoc, libDoc);
@@ -155,7 +156,8 @@ std::vector<uint8_t> TypeLibraryWriter::write() {
     for (size_t t = 0; t < m_library.types.size(); ++t) {
         const Type& type = m_library.types[t];
         size_t at = typesOffset + t * fmt::kTypeRecordSize;
-        put16(out, at + fmt::type::kKind, type.kind == Type::Interface ? 3 : 5); // TKIND_INTERFACE, TKIND_COCLASS
+        put16(out, at + fmt::type::kKind,
+              type.kind == Type::Interface ? 3 : 5); // TKIND_INTERFACE, TKIND_COCLASS
         put16(out, at + fmt::type::kFlags, type.typeFlags);
         putGuid(out, at + fmt::type::kGuid, type.guid);
         put32(out, at + fmt::type::kName, stringIndex(type.name));

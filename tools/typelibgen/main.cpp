@@ -48,10 +48,11 @@ int main(int argc, char** argv) {
         typelibgen::CppWriter cpp(library);
         std::string directory = std::string(argv[2]) + "/";
         std::string headerName = library.name + ".h";
-        bool ok = writeIfChanged(directory + library.name + ".tlb", std::string(binary.begin(), binary.end())) &&
-                  writeIfChanged(directory + headerName, cpp.header()) &&
-                  writeIfChanged(directory + library.name + "Stubs.cpp", cpp.stubs(headerName)) &&
-                  writeIfChanged(directory + library.name + "Resource.cpp", cpp.resource(binary));
+        bool ok =
+            writeIfChanged(directory + library.name + ".tlb", std::string(binary.begin(), binary.end())) &&
+            writeIfChanged(directory + headerName, cpp.header()) &&
+            writeIfChanged(directory + library.name + "Stubs.cpp", cpp.stubs(headerName)) &&
+            writeIfChanged(directory + library.name + "Resource.cpp", cpp.resource(binary));
         if (!ok) {
             std::cerr << "typelibgen: cannot write into " << argv[2] << "\n";
             return 1;

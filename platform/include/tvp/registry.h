@@ -13,7 +13,7 @@ namespace tvp {
 
 struct RegistryValue {
     std::u16string name; // empty: the key's default value
-    DWORD type { 0 };    // REG_SZ, REG_DWORD, ...
+    DWORD type{0};       // REG_SZ, REG_DWORD, ...
     std::vector<BYTE> data;
 };
 

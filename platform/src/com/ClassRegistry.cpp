@@ -62,8 +62,8 @@ public:
     }
 
 private:
-    std::atomic<ULONG> m_refs { 1 };
-    std::atomic<LONG> m_locks { 0 };
+    std::atomic<ULONG> m_refs{1};
+    std::atomic<LONG> m_locks{0};
     CreateInstanceFunction m_create;
 };
 
@@ -72,7 +72,7 @@ private:
 struct ClassRegistry::Entry {
     std::u16string progId;
     ComPtr<IUnknown> classObject;
-    HRESULT failure { S_OK };
+    HRESULT failure{S_OK};
 };
 
 struct ClassRegistry::State {

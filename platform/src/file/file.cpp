@@ -51,7 +51,7 @@ public:
 
 private:
     std::map<ULONG_PTR, OpenFile> m_files;
-    ULONG_PTR m_next { 0x2000 };
+    ULONG_PTR m_next{0x2000};
 };
 
 std::string hostPath(LPCWSTR path) {
@@ -145,7 +145,7 @@ extern "C" HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, 
         failWith(errno, path);
         return INVALID_HANDLE_VALUE;
     }
-    OpenFile file {fd, std::string()};
+    OpenFile file{fd, std::string()};
     if (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) {
         file.deleteOnClose = path;
     }
@@ -207,7 +207,8 @@ extern "C" BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOf
     }
     DWORD total = 0;
     while (total < nNumberOfBytesToWrite) {
-        ssize_t put = write(file->fd, static_cast<const char*>(lpBuffer) + total, nNumberOfBytesToWrite - total);
+        ssize_t put =
+            write(file->fd, static_cast<const char*>(lpBuffer) + total, nNumberOfBytesToWrite - total);
         if (put < 0) {
             if (errno == EINTR) {
                 continue;
@@ -280,7 +281,9 @@ extern "C" BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTE
     std::string path = hostPath(lpPathName);
     if (mkdir(path.c_str(), 0777) != 0) {
         int error = errno;
-        SetLastError(error == EEXIST ? ERROR_ALREADY_EXISTS : error == ENOENT ? ERROR_PATH_NOT_FOUND : errorFromErrno(error));
+        SetLastError(error == EEXIST   ? ERROR_ALREADY_EXISTS
+                     : error == ENOENT ? ERROR_PATH_NOT_FOUND
+                                       : errorFromErrno(error));
         return FALSE;
     }
     return TRUE;

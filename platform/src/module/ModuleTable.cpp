@@ -135,7 +135,7 @@ HMODULE ModuleTable::load(const std::string& path) {
         return nullptr;
     }
     link_map* map = nullptr;
-    Dl_info info {};
+    Dl_info info{};
     if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !dladdr(map->l_ld, &info) || !info.dli_fbase) {
         dlclose(handle);
         return nullptr;
@@ -182,7 +182,8 @@ FARPROC ModuleTable::symbol(HMODULE module, const char* name) const {
         if (objects[i].base != module) {
             continue;
         }
-        void* handle = i == 0 ? dlopen(nullptr, RTLD_LAZY) : dlopen(objects[i].path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        void* handle =
+            i == 0 ? dlopen(nullptr, RTLD_LAZY) : dlopen(objects[i].path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
         if (!handle) {
             return nullptr;
         }
@@ -206,7 +207,7 @@ void ModuleTable::addResource(HMODULE module, const std::u16string& type, const 
     if (slot) {
         m_resourceHandles.erase(slot.get());
     }
-    slot = std::make_unique<Resource>(Resource {data, size});
+    slot = std::make_unique<Resource>(Resource{data, size});
     m_resourceHandles.insert(slot.get());
 }
 

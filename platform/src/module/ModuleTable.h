@@ -43,7 +43,8 @@ public:
     void addResource(HMODULE module, const std::u16string& type, const std::u16string& name, const void* data,
                      DWORD size);
     void removeResource(HMODULE module, const std::u16string& type, const std::u16string& name);
-    const Resource* findResource(HMODULE module, const std::u16string& type, const std::u16string& name) const;
+    const Resource* findResource(HMODULE module, const std::u16string& type,
+                                 const std::u16string& name) const;
     bool isResource(const void* handle) const;
 
     // The key under which a resource type or name is kept: "#n" for numbers, upper case for texts.

@@ -217,7 +217,8 @@ extern "C" HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR
         hModule = GetModuleHandleW(nullptr);
     }
     ModuleTable& table = ModuleTable::instance();
-    const auto* resource = table.findResource(hModule, ModuleTable::resourceKey(lpType), ModuleTable::resourceKey(lpName));
+    const auto* resource =
+        table.findResource(hModule, ModuleTable::resourceKey(lpType), ModuleTable::resourceKey(lpName));
     if (!resource) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
@@ -260,7 +261,7 @@ extern "C" BOOL WINAPI FreeResource(HGLOBAL) {
 namespace tvp {
 
 HMODULE moduleFromAddress(const void* address) {
-    Dl_info info {};
+    Dl_info info{};
     if (!address || !dladdr(address, &info)) {
         return nullptr;
     }
@@ -272,12 +273,13 @@ HMODULE engineModule() {
 }
 
 void registerResource(HMODULE module, LPCWSTR type, LPCWSTR name, const void* data, DWORD size) {
-    ModuleTable::instance().addResource(module, ModuleTable::resourceKey(type), ModuleTable::resourceKey(name), data,
-                                        size);
+    ModuleTable::instance().addResource(module, ModuleTable::resourceKey(type),
+                                        ModuleTable::resourceKey(name), data, size);
 }
 
 void unregisterResource(HMODULE module, LPCWSTR type, LPCWSTR name) {
-    ModuleTable::instance().removeResource(module, ModuleTable::resourceKey(type), ModuleTable::resourceKey(name));
+    ModuleTable::instance().removeResource(module, ModuleTable::resourceKey(type),
+                                           ModuleTable::resourceKey(name));
 }
 
 ResourceRegistration::ResourceRegistration(const void* anchor, LPCWSTR type, LPCWSTR name, const void* data,

@@ -6,8 +6,7 @@ extern "C" HRESULT STDAPICALLTYPE DispGetParam(DISPPARAMS* pdispparams, UINT pos
     if (!pdispparams || !pvarResult) {
         return E_INVALIDARG;
     }
-    if (pdispparams->cNamedArgs > pdispparams->cArgs ||
-        (pdispparams->cArgs && !pdispparams->rgvarg) ||
+    if (pdispparams->cNamedArgs > pdispparams->cArgs || (pdispparams->cArgs && !pdispparams->rgvarg) ||
         (pdispparams->cNamedArgs && !pdispparams->rgdispidNamedArgs)) {
         return E_INVALIDARG;
     }

@@ -3,6 +3,11 @@
 
 namespace {
 
+// A copy of a string with its exact byte length (a string made from bytes may hold an odd count).
+BSTR copyString(BSTR source) {
+    return SysAllocStringByteLen(reinterpret_cast<LPCSTR>(source), SysStringByteLen(source));
+}
+
 bool isKnownScalar(VARTYPE vt) {
     switch (vt) {
     case VT_EMPTY:
@@ -84,7 +89,7 @@ extern "C" HRESULT STDAPICALLTYPE VariantCopy(VARIANTARG* pvargDest, const VARIA
     }
     VARIANT copy = *pvargSrc;
     if (vt == VT_BSTR && pvargSrc->bstrVal) {
-        copy.bstrVal = SysAllocStringLen(pvargSrc->bstrVal, SysStringLen(pvargSrc->bstrVal));
+        copy.bstrVal = copyString(pvargSrc->bstrVal);
         if (!copy.bstrVal) {
             return E_OUTOFMEMORY;
         }
@@ -185,7 +190,7 @@ extern "C" HRESULT STDAPICALLTYPE VariantCopyInd(VARIANT* pvarDest, const VARIAN
             break;
         case VT_BSTR: {
             BSTR source = *pvargSrc->pbstrVal;
-            value.bstrVal = source ? SysAllocStringLen(source, SysStringLen(source)) : nullptr;
+            value.bstrVal = source ? copyString(source) : nullptr;
             if (source && !value.bstrVal) {
                 return E_OUTOFMEMORY;
             }

@@ -37,10 +37,10 @@ locale_t cLocale() {
 
 // A scalar read from a variant: an exact integer (signed or unsigned 64-bit) or a real.
 struct Number {
-    enum Kind { Signed, Unsigned, Real } kind { Signed };
-    int64_t s { 0 };
-    uint64_t u { 0 };
-    double r { 0 };
+    enum Kind { Signed, Unsigned, Real } kind{Signed};
+    int64_t s{0};
+    uint64_t u{0};
+    double r{0};
 };
 
 bool isIntegerType(VARTYPE vt) {
@@ -62,9 +62,9 @@ bool isIntegerType(VARTYPE vt) {
 }
 
 bool isTargetType(VARTYPE vt) {
-    return isIntegerType(vt) || vt == VT_R4 || vt == VT_R8 || vt == VT_BOOL || vt == VT_BSTR || vt == VT_EMPTY ||
-           vt == VT_NULL || vt == VT_DISPATCH || vt == VT_UNKNOWN || vt == VT_ERROR || vt == VT_CY ||
-           vt == VT_DATE || vt == VT_DECIMAL;
+    return isIntegerType(vt) || vt == VT_R4 || vt == VT_R8 || vt == VT_BOOL || vt == VT_BSTR ||
+           vt == VT_EMPTY || vt == VT_NULL || vt == VT_DISPATCH || vt == VT_UNKNOWN || vt == VT_ERROR ||
+           vt == VT_CY || vt == VT_DATE || vt == VT_DECIMAL;
 }
 
 // Parses an invariant-locale number. DISP_E_TYPEMISMATCH for a text that is not one, DISP_E_OVERFLOW for
@@ -499,7 +499,8 @@ HRESULT convertObject(IUnknown* object, LCID lcid, USHORT flags, VARTYPE vt, VAR
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     VARIANT value;
     VariantInit(&value);
-    HRESULT hr = dispatch->Invoke(DISPID_VALUE, IID_NULL, lcid, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
+    HRESULT hr =
+        dispatch->Invoke(DISPID_VALUE, IID_NULL, lcid, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
     dispatch->Release();
     if (FAILED(hr)) {
         VariantClear(&value);
@@ -520,11 +521,11 @@ HRESULT convert(const VARIANT& v, LCID lcid, USHORT flags, VARTYPE vt, VARIANT& 
     if (v.vt == vt) {
         return VariantCopy(&out, &v);
     }
-    if (vt == VT_EMPTY) {
-        return S_OK;
-    }
     if (v.vt == VT_NULL || vt == VT_NULL) {
         return DISP_E_TYPEMISMATCH;
+    }
+    if (vt == VT_EMPTY) {
+        return S_OK;
     }
     if (vt == VT_DISPATCH || vt == VT_UNKNOWN) {
         if (v.vt == VT_EMPTY) {
@@ -568,8 +569,8 @@ HRESULT convert(const VARIANT& v, LCID lcid, USHORT flags, VARTYPE vt, VARIANT& 
 
 } // namespace
 
-extern "C" HRESULT STDAPICALLTYPE VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid,
-                                                      USHORT wFlags, VARTYPE vt) {
+extern "C" HRESULT STDAPICALLTYPE VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc,
+                                                      LCID lcid, USHORT wFlags, VARTYPE vt) {
     if (!pvargDest || !pvarSrc) {
         return E_INVALIDARG;
     }

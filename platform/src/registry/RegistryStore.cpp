@@ -14,8 +14,10 @@ struct RootName {
 };
 
 const RootName kRoots[] = {
-    {HKEY_CLASSES_ROOT, u"HKEY_CLASSES_ROOT", u"HKCR"},   {HKEY_CURRENT_USER, u"HKEY_CURRENT_USER", u"HKCU"},
-    {HKEY_LOCAL_MACHINE, u"HKEY_LOCAL_MACHINE", u"HKLM"}, {HKEY_USERS, u"HKEY_USERS", u"HKU"},
+    {HKEY_CLASSES_ROOT, u"HKEY_CLASSES_ROOT", u"HKCR"},
+    {HKEY_CURRENT_USER, u"HKEY_CURRENT_USER", u"HKCU"},
+    {HKEY_LOCAL_MACHINE, u"HKEY_LOCAL_MACHINE", u"HKLM"},
+    {HKEY_USERS, u"HKEY_USERS", u"HKU"},
     {HKEY_CURRENT_CONFIG, u"HKEY_CURRENT_CONFIG", u"HKCC"},
 };
 
@@ -88,7 +90,8 @@ bool RegistryStore::close(HKEY key) {
 }
 
 std::shared_ptr<RegistryStore::Node> RegistryStore::walk(const std::shared_ptr<Node>& from,
-                                                         std::u16string_view subKey, bool create, bool* created) {
+                                                         std::u16string_view subKey, bool create,
+                                                         bool* created) {
     if (created) {
         *created = false;
     }
@@ -127,7 +130,8 @@ std::shared_ptr<RegistryStore::Node> RegistryStore::walk(const std::shared_ptr<N
 std::shared_ptr<RegistryStore::Node> RegistryStore::findPath(std::u16string_view path, bool create) {
     size_t split = path.find(u'\\');
     std::u16string_view rootName = path.substr(0, split);
-    std::u16string_view rest = split == std::u16string_view::npos ? std::u16string_view() : path.substr(split + 1);
+    std::u16string_view rest =
+        split == std::u16string_view::npos ? std::u16string_view() : path.substr(split + 1);
     for (const auto& root : kRoots) {
         if (equalsIgnoreCase(rootName, root.longName) || equalsIgnoreCase(rootName, root.shortName)) {
             return walk(m_roots.at(ULONG_PTR(root.key)), rest, create);

@@ -17,11 +17,11 @@ class RegistryStore {
 public:
     struct Node {
         std::u16string name;
-        Node* parent { nullptr };
+        Node* parent{nullptr};
         // Keyed by the folded (lower-case) name, which also gives the alphabetical enumeration order.
         std::map<std::u16string, std::shared_ptr<Node>> children;
         std::vector<RegistryValue> values;
-        bool deleted { false };
+        bool deleted{false};
 
         RegistryValue* findValue(std::u16string_view valueName);
         std::u16string path() const;
@@ -52,7 +52,7 @@ private:
     RegistryStore();
     std::map<ULONG_PTR, std::shared_ptr<Node>> m_roots;
     std::map<ULONG_PTR, std::shared_ptr<Node>> m_handles;
-    ULONG_PTR m_nextHandle { 0x1000 };
+    ULONG_PTR m_nextHandle{0x1000};
 };
 
 } // namespace tvp

@@ -77,13 +77,15 @@ extern "C" LSTATUS WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGS
     return ERROR_SUCCESS;
 }
 
-extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD options, REGSAM sam, PHKEY phkResult) {
+extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD options, REGSAM sam,
+                                        PHKEY phkResult) {
     std::u16string subKey = widen(lpSubKey);
     return RegOpenKeyExW(hKey, lpSubKey ? subKey.c_str() : nullptr, options, sam, phkResult);
 }
 
 extern "C" LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM,
-                                          const LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) {
+                                          const LPSECURITY_ATTRIBUTES, PHKEY phkResult,
+                                          LPDWORD lpdwDisposition) {
     if (!phkResult || !lpSubKey) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -117,8 +119,8 @@ extern "C" LSTATUS WINAPI RegCloseKey(HKEY hKey) {
     return RegistryStore::instance().close(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
-extern "C" LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
-                                         DWORD cbData) {
+extern "C" LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType,
+                                         const BYTE* lpData, DWORD cbData) {
     if (!lpData && cbData) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -147,13 +149,14 @@ extern "C" LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD re
         return RegSetValueExW(hKey, name.c_str(), reserved, dwType, lpData, cbData);
     }
     std::u16string text =
-        cbData ? tvp::fromNarrow(std::string_view(reinterpret_cast<const char*>(lpData), cbData)) : std::u16string();
+        cbData ? tvp::fromNarrow(std::string_view(reinterpret_cast<const char*>(lpData), cbData))
+               : std::u16string();
     return RegSetValueExW(hKey, name.c_str(), reserved, dwType, reinterpret_cast<const BYTE*>(text.data()),
                           DWORD(text.size() * sizeof(char16_t)));
 }
 
-extern "C" LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
-                                           LPDWORD lpcbData) {
+extern "C" LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType,
+                                           LPBYTE lpData, LPDWORD lpcbData) {
     std::shared_ptr<RegistryStore::Node> node;
     LSTATUS status = liveNode(hKey, node);
     if (status != ERROR_SUCCESS) {
@@ -169,8 +172,8 @@ extern "C" LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWO
     return copyOut(value->data, lpData, lpcbData);
 }
 
-extern "C" LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
-                                           LPDWORD lpcbData) {
+extern "C" LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType,
+                                           LPBYTE lpData, LPDWORD lpcbData) {
     std::u16string name = widen(lpValueName);
     std::shared_ptr<RegistryStore::Node> node;
     LSTATUS status = liveNode(hKey, node);
@@ -279,7 +282,7 @@ extern "C" LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName,
         *lpcchClass = 0;
     }
     if (lpftLastWriteTime) {
-        *lpftLastWriteTime = FILETIME {0, 0};
+        *lpftLastWriteTime = FILETIME{0, 0};
     }
     return ERROR_SUCCESS;
 }

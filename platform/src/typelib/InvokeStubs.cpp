@@ -25,7 +25,7 @@ std::map<IID, StubTable, GuidLess>& tables() {
 } // namespace
 
 void registerInvokeStubs(REFIID iid, const InvokeStub* stubs, size_t count) {
-    tables()[iid] = StubTable {stubs, count};
+    tables()[iid] = StubTable{stubs, count};
 }
 
 void unregisterInvokeStubs(REFIID iid) {

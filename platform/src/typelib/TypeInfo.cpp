@@ -46,14 +46,14 @@ TypeInfo::TypeInfo(TypeLib* library, uint32_t typeIndex, View view)
     const auto& types = m_library->image().types;
     auto add = [&](uint32_t owner, bool dispatchForm) {
         for (const auto& function : types[owner].functions) {
-            Entry entry {&function, owner, function.params.size(), function.result};
+            Entry entry{&function, owner, function.params.size(), function.result};
             if (dispatchForm) {
                 if (!function.params.empty() && isRetval(function.params.back())) {
                     entry.paramCount = function.params.size() - 1;
                     entry.result = function.params.back().type;
                     --entry.result.indirection;
                 } else if (function.result.vt == VT_HRESULT) {
-                    entry.result = TypeRef {VT_VOID, 0, kNoType};
+                    entry.result = TypeRef{VT_VOID, 0, kNoType};
                 }
             }
             m_entries.push_back(entry);
@@ -106,7 +106,7 @@ HRESULT STDMETHODCALLTYPE TypeInfo::GetTypeAttr(TYPEATTR** ppTypeAttr) {
     if (!ppTypeAttr) {
         return E_INVALIDARG;
     }
-    auto attr = std::unique_ptr<TYPEATTR>(new (std::nothrow) TYPEATTR {});
+    auto attr = std::unique_ptr<TYPEATTR>(new (std::nothrow) TYPEATTR{});
     if (!attr) {
         return E_OUTOFMEMORY;
     }
@@ -196,7 +196,7 @@ HRESULT STDMETHODCALLTYPE TypeInfo::GetFuncDesc(UINT index, FUNCDESC** ppFuncDes
     block->params.resize(entry.paramCount);
     for (size_t i = 0; i < entry.paramCount; ++i) {
         const Param& param = function.params[i];
-        block->params[i] = ELEMDESC {};
+        block->params[i] = ELEMDESC{};
         describe(param.type, block->params[i].tdesc, block->chain);
         block->params[i].paramdesc.wParamFlags = param.flags;
         if (param.flags & PARAMFLAG_FOPT) {
@@ -224,16 +224,18 @@ HRESULT STDMETHODCALLTYPE TypeInfo::GetVarDesc(UINT, VARDESC** ppVarDesc) {
 
 void STDMETHODCALLTYPE TypeInfo::ReleaseVarDesc(VARDESC*) {}
 
-HRESULT STDMETHODCALLTYPE TypeInfo::GetNames(MEMBERID memid, BSTR* rgBstrNames, UINT cMaxNames, UINT* pcNames) {
+HRESULT STDMETHODCALLTYPE TypeInfo::GetNames(MEMBERID memid, BSTR* rgBstrNames, UINT cMaxNames,
+                                             UINT* pcNames) {
     if (!rgBstrNames || !pcNames) {
         return E_INVALIDARG;
     }
     *pcNames = 0;
-    const Entry* entry = findEntry(memid, INVOKE_FUNC | INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF);
+    const Entry* entry =
+        findEntry(memid, INVOKE_FUNC | INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF);
     if (!entry) {
         return TYPE_E_ELEMENTNOTFOUND;
     }
-    std::vector<const std::u16string*> names {&entry->function->name};
+    std::vector<const std::u16string*> names{&entry->function->name};
     for (size_t i = 0; i < entry->paramCount; ++i) {
         names.push_back(&entry->function->params[i].name);
     }
@@ -388,8 +390,9 @@ HRESULT TypeInfo::convertArgument(const VARIANT& source, const TypeRef& declared
     return DISP_E_BADVARTYPE;
 }
 
-HRESULT STDMETHODCALLTYPE TypeInfo::Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags, DISPPARAMS* pDispParams,
-                                           VARIANT* pVarResult, EXCEPINFO*, UINT* puArgErr) {
+HRESULT STDMETHODCALLTYPE TypeInfo::Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags,
+                                           DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO*,
+                                           UINT* puArgErr) {
     if (!pvInstance || !pDispParams) {
         return E_INVALIDARG;
     }
@@ -403,8 +406,8 @@ HRESULT STDMETHODCALLTYPE TypeInfo::Invoke(PVOID pvInstance, MEMBERID memid, WOR
     }
     // A call made as method and property get together reaches a property get (a collection called
     // like a function), as the invocation kinds are matched as a set.
-    const Entry* entry = findEntry(memid, wFlags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT |
-                                                     DISPATCH_PROPERTYPUTREF));
+    const Entry* entry = findEntry(memid, wFlags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET |
+                                                    DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF));
     if (!entry) {
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -419,8 +422,8 @@ HRESULT STDMETHODCALLTYPE TypeInfo::Invoke(PVOID pvInstance, MEMBERID memid, WOR
     size_t count = entry->paramCount;
     // The value of a property put arrives as the named argument DISPID_PROPERTYPUT: it is the last
     // parameter.
-    bool putValue = (function.invokeKind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) && params.cNamedArgs &&
-                    params.rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
+    bool putValue = (function.invokeKind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) &&
+                    params.cNamedArgs && params.rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
     UINT positional = params.cArgs - params.cNamedArgs;
     if (positional + (putValue ? 1 : 0) > count) {
         return DISP_E_BADPARAMCOUNT;
@@ -466,7 +469,8 @@ HRESULT STDMETHODCALLTYPE TypeInfo::Invoke(PVOID pvInstance, MEMBERID memid, WOR
             if (param.type.indirection == 0 && param.type.vt == VT_VARIANT) {
                 args[i].vt = VT_ERROR;
                 args[i].scode = DISP_E_PARAMNOTFOUND;
-            } else if (param.type.indirection == 0 && (param.type.vt == VT_DISPATCH || param.type.vt == VT_UNKNOWN)) {
+            } else if (param.type.indirection == 0 &&
+                       (param.type.vt == VT_DISPATCH || param.type.vt == VT_UNKNOWN)) {
                 args[i].vt = param.type.vt;
                 args[i].punkVal = nullptr;
             } else if (param.type.vt == VT_USERDEFINED && param.type.indirection == 1) {
@@ -515,7 +519,8 @@ HRESULT STDMETHODCALLTYPE TypeInfo::GetDocumentation(MEMBERID memid, BSTR* pBstr
         return fillDocumentation(t.name, t.doc, t.helpContext, image.helpFile, pBstrName, pBstrDocString,
                                  pdwHelpContext, pBstrHelpFile);
     }
-    const Entry* entry = findEntry(memid, INVOKE_FUNC | INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF);
+    const Entry* entry =
+        findEntry(memid, INVOKE_FUNC | INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF);
     if (!entry) {
         return TYPE_E_ELEMENTNOTFOUND;
     }

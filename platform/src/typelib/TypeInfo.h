@@ -30,7 +30,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetTypeComp(ITypeComp** ppTComp) override;
     HRESULT STDMETHODCALLTYPE GetFuncDesc(UINT index, FUNCDESC** ppFuncDesc) override;
     HRESULT STDMETHODCALLTYPE GetVarDesc(UINT index, VARDESC** ppVarDesc) override;
-    HRESULT STDMETHODCALLTYPE GetNames(MEMBERID memid, BSTR* rgBstrNames, UINT cMaxNames, UINT* pcNames) override;
+    HRESULT STDMETHODCALLTYPE GetNames(MEMBERID memid, BSTR* rgBstrNames, UINT cMaxNames,
+                                       UINT* pcNames) override;
     HRESULT STDMETHODCALLTYPE GetRefTypeOfImplType(UINT index, HREFTYPE* pRefType) override;
     HRESULT STDMETHODCALLTYPE GetImplTypeFlags(UINT index, INT* pImplTypeFlags) override;
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(LPOLESTR* rgszNames, UINT cNames, MEMBERID* pMemId) override;
@@ -38,8 +39,8 @@ public:
                                      VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
     HRESULT STDMETHODCALLTYPE GetDocumentation(MEMBERID memid, BSTR* pBstrName, BSTR* pBstrDocString,
                                                DWORD* pdwHelpContext, BSTR* pBstrHelpFile) override;
-    HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID memid, INVOKEKIND invKind, BSTR* pBstrDllName, BSTR* pBstrName,
-                                          WORD* pwOrdinal) override;
+    HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID memid, INVOKEKIND invKind, BSTR* pBstrDllName,
+                                          BSTR* pBstrName, WORD* pwOrdinal) override;
     HRESULT STDMETHODCALLTYPE GetRefTypeInfo(HREFTYPE hRefType, ITypeInfo** ppTInfo) override;
     HRESULT STDMETHODCALLTYPE AddressOfMember(MEMBERID memid, INVOKEKIND invKind, PVOID* ppv) override;
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pUnkOuter, REFIID riid, PVOID* ppvObj) override;
@@ -62,7 +63,7 @@ private:
         TypeRef result;
     };
     struct FuncDescBlock {
-        FUNCDESC desc {};
+        FUNCDESC desc{};
         std::vector<ELEMDESC> params;
         std::deque<TYPEDESC> chain;
     };
@@ -77,7 +78,7 @@ private:
     uint32_t m_typeIndex;
     View m_view;
     std::vector<Entry> m_entries;
-    std::atomic<ULONG> m_refs { 1 };
+    std::atomic<ULONG> m_refs{1};
     std::map<TYPEATTR*, std::unique_ptr<TYPEATTR>> m_attributes;
     std::map<FUNCDESC*, std::unique_ptr<FuncDescBlock>> m_funcDescs;
 };

@@ -19,9 +19,9 @@ BSTR allocate(const std::u16string& text) {
 
 } // namespace
 
-HRESULT fillDocumentation(const std::u16string& name, const std::optional<std::u16string>& doc, DWORD helpContext,
-                          const std::optional<std::u16string>& helpFile, BSTR* pName, BSTR* pDoc, DWORD* pContext,
-                          BSTR* pHelpFile) {
+HRESULT fillDocumentation(const std::u16string& name, const std::optional<std::u16string>& doc,
+                          DWORD helpContext, const std::optional<std::u16string>& helpFile, BSTR* pName,
+                          BSTR* pDoc, DWORD* pContext, BSTR* pHelpFile) {
     BSTR nameText = nullptr;
     BSTR docText = nullptr;
     BSTR fileText = nullptr;
@@ -86,9 +86,9 @@ HRESULT TypeLib::typeInfoOf(uint32_t typeIndex, bool interfaceView, ITypeInfo** 
         return TYPE_E_ELEMENTNOTFOUND;
     }
     const auto& type = m_image->types[typeIndex];
-    TypeInfo::View view = type.kind == TKIND_COCLASS             ? TypeInfo::View::Coclass
-                          : (type.dual && !interfaceView)        ? TypeInfo::View::Dispatch
-                                                                 : TypeInfo::View::Interface;
+    TypeInfo::View view = type.kind == TKIND_COCLASS      ? TypeInfo::View::Coclass
+                          : (type.dual && !interfaceView) ? TypeInfo::View::Dispatch
+                                                          : TypeInfo::View::Interface;
     TypeInfo* info = new (std::nothrow) TypeInfo(this, typeIndex, view);
     if (!info) {
         return E_OUTOFMEMORY;
@@ -141,7 +141,7 @@ HRESULT STDMETHODCALLTYPE TypeLib::GetLibAttr(TLIBATTR** ppTLibAttr) {
     if (!ppTLibAttr) {
         return E_INVALIDARG;
     }
-    auto attr = std::unique_ptr<TLIBATTR>(new (std::nothrow) TLIBATTR {});
+    auto attr = std::unique_ptr<TLIBATTR>(new (std::nothrow) TLIBATTR{});
     if (!attr) {
         return E_OUTOFMEMORY;
     }
@@ -171,15 +171,15 @@ HRESULT STDMETHODCALLTYPE TypeLib::GetTypeComp(ITypeComp** ppTComp) {
 HRESULT STDMETHODCALLTYPE TypeLib::GetDocumentation(INT index, BSTR* pBstrName, BSTR* pBstrDocString,
                                                     DWORD* pdwHelpContext, BSTR* pBstrHelpFile) {
     if (index == -1) {
-        return fillDocumentation(m_image->name, m_image->doc, m_image->helpContext, m_image->helpFile, pBstrName,
-                                 pBstrDocString, pdwHelpContext, pBstrHelpFile);
+        return fillDocumentation(m_image->name, m_image->doc, m_image->helpContext, m_image->helpFile,
+                                 pBstrName, pBstrDocString, pdwHelpContext, pBstrHelpFile);
     }
     if (index < 0 || size_t(index) >= m_image->listed.size()) {
         return TYPE_E_ELEMENTNOTFOUND;
     }
     const auto& type = m_image->types[m_image->listed[size_t(index)]];
-    return fillDocumentation(type.name, type.doc, type.helpContext, m_image->helpFile, pBstrName, pBstrDocString,
-                             pdwHelpContext, pBstrHelpFile);
+    return fillDocumentation(type.name, type.doc, type.helpContext, m_image->helpFile, pBstrName,
+                             pBstrDocString, pdwHelpContext, pBstrHelpFile);
 }
 
 HRESULT STDMETHODCALLTYPE TypeLib::IsName(LPOLESTR szNameBuf, ULONG, BOOL* pfName) {

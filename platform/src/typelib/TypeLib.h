@@ -33,22 +33,22 @@ public:
     HRESULT STDMETHODCALLTYPE GetDocumentation(INT index, BSTR* pBstrName, BSTR* pBstrDocString,
                                                DWORD* pdwHelpContext, BSTR* pBstrHelpFile) override;
     HRESULT STDMETHODCALLTYPE IsName(LPOLESTR szNameBuf, ULONG lHashVal, BOOL* pfName) override;
-    HRESULT STDMETHODCALLTYPE FindName(LPOLESTR szNameBuf, ULONG lHashVal, ITypeInfo** ppTInfo, MEMBERID* rgMemId,
-                                       USHORT* pcFound) override;
+    HRESULT STDMETHODCALLTYPE FindName(LPOLESTR szNameBuf, ULONG lHashVal, ITypeInfo** ppTInfo,
+                                       MEMBERID* rgMemId, USHORT* pcFound) override;
     void STDMETHODCALLTYPE ReleaseTLibAttr(TLIBATTR* pTLibAttr) override;
 
 private:
     ~TypeLib() = default;
 
     std::shared_ptr<const TypeLibraryImage> m_image;
-    std::atomic<ULONG> m_refs { 1 };
+    std::atomic<ULONG> m_refs{1};
     std::map<TLIBATTR*, std::unique_ptr<TLIBATTR>> m_attributes;
 };
 
 // Documentation outputs shared by ITypeLib and ITypeInfo: each pointer may be null; absent texts give
 // null strings.
-HRESULT fillDocumentation(const std::u16string& name, const std::optional<std::u16string>& doc, DWORD helpContext,
-                          const std::optional<std::u16string>& helpFile, BSTR* pName, BSTR* pDoc, DWORD* pContext,
-                          BSTR* pHelpFile);
+HRESULT fillDocumentation(const std::u16string& name, const std::optional<std::u16string>& doc,
+                          DWORD helpContext, const std::optional<std::u16string>& helpFile, BSTR* pName,
+                          BSTR* pDoc, DWORD* pContext, BSTR* pHelpFile);
 
 } // namespace tvp

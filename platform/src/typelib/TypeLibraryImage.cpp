@@ -31,7 +31,7 @@ public:
                (uint32_t(m_data[at + 3]) << 24);
     }
     GUID guid(uint64_t at) const {
-        GUID g {};
+        GUID g{};
         if (at + 16 > m_size) {
             m_ok = false;
             return g;
@@ -53,7 +53,7 @@ public:
 private:
     const uint8_t* m_data;
     size_t m_size;
-    mutable bool m_ok { true };
+    mutable bool m_ok{true};
 };
 
 bool knownVarType(VARTYPE vt) {
@@ -93,7 +93,8 @@ bool knownVarType(VARTYPE vt) {
 
 } // namespace
 
-HRESULT TypeLibraryImage::parse(const uint8_t* data, size_t size, std::shared_ptr<const TypeLibraryImage>& out) {
+HRESULT TypeLibraryImage::parse(const uint8_t* data, size_t size,
+                                std::shared_ptr<const TypeLibraryImage>& out) {
     out.reset();
     if (!data || size < sizeof fmt::kMagic) {
         return TYPE_E_INVDATAREAD;
@@ -216,7 +217,8 @@ HRESULT TypeLibraryImage::parse(const uint8_t* data, size_t size, std::shared_pt
         }
         uint32_t firstFunction = r.u32(at + fmt::type::kFirstFunction);
         uint32_t ownFunctions = r.u32(at + fmt::type::kFunctionCount);
-        if (uint64_t(firstFunction) + ownFunctions > functionCount || (type.kind == TKIND_COCLASS && ownFunctions)) {
+        if (uint64_t(firstFunction) + ownFunctions > functionCount ||
+            (type.kind == TKIND_COCLASS && ownFunctions)) {
             return TYPE_E_INVDATAREAD;
         }
         for (uint32_t f = firstFunction; f < firstFunction + ownFunctions && !bad; ++f) {
@@ -246,7 +248,8 @@ HRESULT TypeLibraryImage::parse(const uint8_t* data, size_t size, std::shared_pt
                 param.flags = r.u16(pa + fmt::param::kFlags);
                 param.type = typeRef(pa + fmt::param::kType);
                 // Only the last parameter can be the [retval] one, and it must be a pointer.
-                if ((param.flags & PARAMFLAG_FRETVAL) && (p + 1 != firstParam + params || param.type.indirection == 0)) {
+                if ((param.flags & PARAMFLAG_FRETVAL) &&
+                    (p + 1 != firstParam + params || param.type.indirection == 0)) {
                     bad = true;
                 }
                 function.params.push_back(std::move(param));
@@ -260,7 +263,7 @@ HRESULT TypeLibraryImage::parse(const uint8_t* data, size_t size, std::shared_pt
         }
         for (uint32_t i = firstImpl; i < firstImpl + impls; ++i) {
             uint64_t ia = uint64_t(implsOffset) + uint64_t(i) * fmt::kImplRecordSize;
-            Impl impl {r.u32(ia + fmt::impl::kType), INT(r.u32(ia + fmt::impl::kFlags))};
+            Impl impl{r.u32(ia + fmt::impl::kType), INT(r.u32(ia + fmt::impl::kFlags))};
             if (impl.type >= typeCount) {
                 return TYPE_E_INVDATAREAD;
             }

@@ -98,8 +98,8 @@ public:
     Key(const Key&) = delete;
     Key& operator=(const Key&) = delete;
     bool create(HKEY parent, const std::u16string& path) {
-        return RegCreateKeyExW(parent, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr) ==
-               ERROR_SUCCESS;
+        return RegCreateKeyExW(parent, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key,
+                               nullptr) == ERROR_SUCCESS;
     }
     bool open(HKEY parent, const std::u16string& path) {
         return RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, &m_key) == ERROR_SUCCESS;
@@ -111,7 +111,8 @@ public:
     bool text(const char16_t* name, std::u16string& value) const {
         DWORD type = 0;
         DWORD size = 0;
-        if (RegQueryValueExW(m_key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ) {
+        if (RegQueryValueExW(m_key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+            type != REG_SZ) {
             return false;
         }
         std::u16string buffer(size / sizeof(char16_t) + 1, u'\0');
@@ -141,7 +142,7 @@ public:
     HKEY get() const { return m_key; }
 
 private:
-    HKEY m_key { nullptr };
+    HKEY m_key{nullptr};
 };
 
 // "major.minor" in hexadecimal, as registration writes version keys.
@@ -200,7 +201,8 @@ extern "C" HRESULT STDAPICALLTYPE LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptli
     return LoadTypeLibEx(szFile, REGKIND_NONE, pptlib);
 }
 
-extern "C" HRESULT STDAPICALLTYPE RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpDir) {
+extern "C" HRESULT STDAPICALLTYPE RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath,
+                                                  LPCOLESTR szHelpDir) {
     if (!ptlib || !szFullPath) {
         return E_INVALIDARG;
     }
@@ -220,7 +222,9 @@ extern "C" HRESULT STDAPICALLTYPE RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szF
     BSTR name = nullptr;
     BSTR doc = nullptr;
     ptlib->GetDocumentation(-1, &name, &doc, nullptr, nullptr);
-    std::u16string description = doc ? std::u16string(doc, SysStringLen(doc)) : name ? std::u16string(name, SysStringLen(name)) : u"";
+    std::u16string description = doc    ? std::u16string(doc, SysStringLen(doc))
+                                 : name ? std::u16string(name, SysStringLen(name))
+                                        : u"";
     SysFreeString(name);
     SysFreeString(doc);
 
@@ -257,7 +261,8 @@ extern "C" HRESULT STDAPICALLTYPE RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szF
                 Key proxy32Key;
                 Key libraryKey;
                 ok = interfaceKey.create(HKEY_CLASSES_ROOT, interfacePath) &&
-                     interfaceKey.set(nullptr, typeName ? std::u16string(typeName, SysStringLen(typeName)) : u"") &&
+                     interfaceKey.set(nullptr,
+                                      typeName ? std::u16string(typeName, SysStringLen(typeName)) : u"") &&
                      proxyKey.create(interfaceKey.get(), u"ProxyStubClsid") &&
                      proxyKey.set(nullptr, kAutomationMarshaler) &&
                      proxy32Key.create(interfaceKey.get(), u"ProxyStubClsid32") &&
@@ -313,7 +318,8 @@ extern "C" HRESULT STDAPICALLTYPE UnRegisterTypeLib(REFGUID libID, WORD wVerMajo
     if (versionKey.open(HKEY_CLASSES_ROOT, versionPath)) {
         bool localesLeft = false;
         for (const auto& name : versionKey.subkeys()) {
-            localesLeft = localesLeft || !(tvp::equalsIgnoreCase(name, u"FLAGS") || tvp::equalsIgnoreCase(name, u"HELPDIR"));
+            localesLeft = localesLeft ||
+                          !(tvp::equalsIgnoreCase(name, u"FLAGS") || tvp::equalsIgnoreCase(name, u"HELPDIR"));
         }
         if (!localesLeft) {
             RegDeleteTreeW(HKEY_CLASSES_ROOT, versionPath.c_str());
@@ -342,7 +348,8 @@ extern "C" HRESULT STDAPICALLTYPE QueryPathOfRegTypeLib(REFGUID guid, USHORT wMa
     for (const auto& name : library.subkeys()) {
         unsigned major = 0;
         unsigned minor = 0;
-        if (parseVersion(name, major, minor) && major == wMaj && minor >= wMin && (best.empty() || minor > bestMinor)) {
+        if (parseVersion(name, major, minor) && major == wMaj && minor >= wMin &&
+            (best.empty() || minor > bestMinor)) {
             best = name;
             bestMinor = minor;
         }
@@ -356,7 +363,8 @@ extern "C" HRESULT STDAPICALLTYPE QueryPathOfRegTypeLib(REFGUID guid, USHORT wMa
         for (const char16_t* platform : {u"win64", u"win32"}) {
             Key pathKey;
             std::u16string path;
-            if (pathKey.open(library.get(), best + u"\\" + locale + u"\\" + platform) && pathKey.text(nullptr, path)) {
+            if (pathKey.open(library.get(), best + u"\\" + locale + u"\\" + platform) &&
+                pathKey.text(nullptr, path)) {
                 *lpbstrPathName = SysAllocStringLen(path.data(), UINT(path.size()));
                 return *lpbstrPathName ? S_OK : E_OUTOFMEMORY;
             }
