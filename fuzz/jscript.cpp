@@ -20,6 +20,11 @@ class FuzzHost final : public IDispatchEx {
 public:
     enum : DISPID { kValue = 1, kAdd = 2, kCall = 3, kFail = 4, kFirstStored = 100 };
 
+    FuzzHost() {
+        m_value.vt = VT_I4;
+        m_value.lVal = 0;
+    }
+
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
         if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IDispatchEx) {
             *object = static_cast<IDispatchEx*>(this);
