@@ -234,7 +234,7 @@ private:
         bool deleted{false};
     };
     ULONG m_refs{1};
-    VARIANT m_value{VT_I4};
+    VARIANT m_value{};
     std::map<DISPID, Stored> m_stored;
 };
 
