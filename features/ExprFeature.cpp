@@ -208,7 +208,7 @@ int32_t ExprFeature::relation(int32_t code, iFeature* sender, int32_t level) {
         if (isComparison()) {
             // References are resolved in document order, so a path that leads to or through a reference
             // further down the description could not be followed yet; by now every reference is.
-            if (!m_compared || m_compared->kind() == kTavFeatureReference) {
+            if (!m_compared || m_compared->lookupBase() != m_compared) {
                 resolve();
             }
             if (!m_compared) {
