@@ -41,11 +41,13 @@ std::string generatedDevice() {
     x += "</Settings>\n<Rules>\n";
     for (int i = 0; i < kConstraints; ++i) {
         std::string n = std::to_string(i);
-        x += "<C" + n + " type=\"constraint\"><both type=\"expr\" op=\"AND\">"
-             "<opt type=\"expr\" feature=\"\\Settings\\List" + std::to_string(i % kLists) +
-             "\" op=\"EQ\" value=\"O" + std::to_string(i % 4) + "\"/>"
-             "<num type=\"expr\" feature=\"\\Settings\\Long" + std::to_string(i % kLongs) +
-             "\" op=\"GTEQ\" value=\"5\"/></both></C" + n + ">\n";
+        x += "<C" + n +
+             " type=\"constraint\"><both type=\"expr\" op=\"AND\">"
+             "<opt type=\"expr\" feature=\"\\Settings\\List" +
+             std::to_string(i % kLists) + "\" op=\"EQ\" value=\"O" + std::to_string(i % 4) +
+             "\"/>"
+             "<num type=\"expr\" feature=\"\\Settings\\Long" +
+             std::to_string(i % kLongs) + "\" op=\"GTEQ\" value=\"5\"/></both></C" + n + ">\n";
     }
     x += "</Rules>\n</DEVICE>\n</Document>\n";
     return x;

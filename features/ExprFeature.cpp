@@ -33,9 +33,9 @@ struct OperatorName {
 };
 
 constexpr OperatorName kOperators[] = {
-    {u"EQ", ExprFeature::kEq},   {u"NEQ", ExprFeature::kNeq}, {u"GT", ExprFeature::kGt},
+    {u"EQ", ExprFeature::kEq},     {u"NEQ", ExprFeature::kNeq}, {u"GT", ExprFeature::kGt},
     {u"GTEQ", ExprFeature::kGtEq}, {u"LT", ExprFeature::kLt},   {u"LTEQ", ExprFeature::kLtEq},
-    {u"AND", ExprFeature::kAnd}, {u"OR", ExprFeature::kOr},
+    {u"AND", ExprFeature::kAnd},   {u"OR", ExprFeature::kOr},
 };
 
 // -1, 0 or 1 as a is below, equal to or above b.

@@ -17,7 +17,8 @@ using namespace tavtest;
 
 namespace {
 
-const char kRules[] = R"(<Settings><Booklet type="bool" value="false"/><Size type="long" value="1"/></Settings>
+const char kRules[] =
+    R"(<Settings><Booklet type="bool" value="false"/><Size type="long" value="1"/></Settings>
     <Rules><NoBooklet type="constraint">
       <booklet type="expr" feature="\Settings\Booklet" op="EQ" value="true"/>
       <large type="expr" feature="\Settings\Size" op="GT" value="3"/>
@@ -139,7 +140,8 @@ TEST_F(DescriptionModel, ConstraintChangeReachesTheParentChainInsideTransactions
     // "Rules" is not a constraint; the root hears of the change only because a constraint changed below
     // it, which is passed up one more level than an ordinary child change.
     auto heardAtLevel0 = [](const ListeningFeature& w) {
-        return std::any_of(w.heard.begin(), w.heard.end(), [](auto& h) { return h.code == 1 && h.level == 0; });
+        return std::any_of(w.heard.begin(), w.heard.end(),
+                           [](auto& h) { return h.code == 1 && h.level == 0; });
     };
     EXPECT_TRUE(heardAtLevel0(*rootWatch));
     m_context->undoTransaction();
@@ -151,9 +153,7 @@ TEST_F(DescriptionModel, ConstraintChangeReachesTheParentChainInsideTransactions
 TEST_F(DescriptionModel, ProcedureRunsThroughTheHostAndReturnsItsValue) {
     ASSERT_TRUE(load(R"(<Procedures><DownloadFont type="proc" hid="400"/><Unknown type="proc" hid="401"/>
                         <NoHid type="proc"/></Procedures>)"));
-    m_host.setProcedure(u"DownloadFont", [](iFeature* feature) {
-        return feature->value()->assignShort(7);
-    });
+    m_host.setProcedure(u"DownloadFont", [](iFeature* feature) { return feature->value()->assignShort(7); });
     auto* proc = dynamic_cast<ProcFeature*>(at(u"Procedures\\DownloadFont"));
     ASSERT_TRUE(proc);
     EXPECT_EQ(textOf(proc), u"0");

@@ -15,7 +15,8 @@ using namespace tavtest;
 namespace {
 
 TEST_F(DescriptionModel, EqOnLongFollowsTheFeatureAndTellsListeners) {
-    ASSERT_TRUE(load(R"(<Copies type="long" value="5"/><Rules><five type="expr" feature="\Copies" op="EQ" value="5"/></Rules>)"));
+    ASSERT_TRUE(load(
+        R"(<Copies type="long" value="5"/><Rules><five type="expr" feature="\Copies" op="EQ" value="5"/></Rules>)"));
     EXPECT_EQ(truth(u"Rules\\five"), 1);
     Ref<ListeningFeature> watcher = Ref<ListeningFeature>::adopt(new ListeningFeature(u"watcher"));
     at(u"Rules\\five")->addListener(watcher.get());
@@ -40,28 +41,42 @@ TEST_F(DescriptionModel, ComparisonsFollowTheConstantsType) {
         int truth; // 1, 0 or -1 for "no value"
     };
     const Case cases[] = {
-        {"long", "5", "EQ", "5", 1},        {"long", "5", "NEQ", "5", 0},      {"long", "-2", "GT", "-3", 1},
-        {"long", "-3", "GTEQ", "-3", 1},    {"long", "-4", "LT", "-3", 1},     {"long", "-3", "LTEQ", "-4", 0},
-        {"short", "-2", "GT", "-3", 1},     {"short", "1", "EQ", "40000", -1}, {"ushort", "2", "GT", "-3", -1},
-        {"ushort", "65535", "GT", "1", 1},  {"ulong", "4000000000", "GT", "1", 1}, // unsigned, not negative
-        {"long", "12", "EQ", "12abc", 1},   // the constant reads like a value text: digits up to the first other
-        {"bool", "true", "EQ", "TRUE", 1},  {"bool", "false", "LT", "true", 1},
-        {"string", "b", "GT", "a", 1},      {"string", "B", "LT", "a", 1},     // code-unit order, not case-blind
-        {"string", "abc", "GT", "ab", 1},   {"string", "\xC3\xA9", "GT", "z", 1},
-        {"string", "same", "EQ", "same", 1}, {"string", "Same", "EQ", "same", 0},
+        {"long", "5", "EQ", "5", 1},
+        {"long", "5", "NEQ", "5", 0},
+        {"long", "-2", "GT", "-3", 1},
+        {"long", "-3", "GTEQ", "-3", 1},
+        {"long", "-4", "LT", "-3", 1},
+        {"long", "-3", "LTEQ", "-4", 0},
+        {"short", "-2", "GT", "-3", 1},
+        {"short", "1", "EQ", "40000", -1},
+        {"ushort", "2", "GT", "-3", -1},
+        {"ushort", "65535", "GT", "1", 1},
+        {"ulong", "4000000000", "GT", "1", 1}, // unsigned, not negative
+        {"long", "12", "EQ", "12abc", 1},      // the constant reads like a value text: digits up to the first
+                                               // other
+        {"bool", "true", "EQ", "TRUE", 1},
+        {"bool", "false", "LT", "true", 1},
+        {"string", "b", "GT", "a", 1},
+        {"string", "B", "LT", "a", 1}, // code-unit order, not case-blind
+        {"string", "abc", "GT", "ab", 1},
+        {"string", "\xC3\xA9", "GT", "z", 1},
+        {"string", "same", "EQ", "same", 1},
+        {"string", "Same", "EQ", "same", 0},
         {"bin", "ab", "EQ", "ab", -1},      // binary blocks have no comparable constant
         {"long_array", "1", "EQ", "1", -1}, // nor have arrays
     };
     std::string features;
     for (size_t i = 0; i < std::size(cases); ++i) {
         std::string n = std::to_string(i);
-        features += std::string("<V") + n + " type=\"" + cases[i].type + "\" value=\"" + cases[i].value + "\"/>";
-        features += "<X" + n + " type=\"expr\" feature=\"..\\V" + n + "\" op=\"" + cases[i].op + "\" value=\"" +
-                    cases[i].constant + "\"/>";
+        features +=
+            std::string("<V") + n + " type=\"" + cases[i].type + "\" value=\"" + cases[i].value + "\"/>";
+        features += "<X" + n + " type=\"expr\" feature=\"..\\V" + n + "\" op=\"" + cases[i].op +
+                    "\" value=\"" + cases[i].constant + "\"/>";
     }
     ASSERT_TRUE(load(features));
     for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(std::string(cases[i].type) + " " + cases[i].value + " " + cases[i].op + " " + cases[i].constant);
+        SCOPED_TRACE(std::string(cases[i].type) + " " + cases[i].value + " " + cases[i].op + " " +
+                     cases[i].constant);
         std::u16string path = u"X" + tvp::toU16(int64_t(i));
         EXPECT_EQ(truth(path.c_str()), cases[i].truth == -1 ? -1 : cases[i].truth);
     }
@@ -177,7 +192,8 @@ TEST_F(DescriptionModel, ExpressionsThatCannotBeResolvedHaveNoValue) {
 }
 
 TEST_F(DescriptionModel, ReleasedComparedFeatureLeavesTheExpressionUnresolved) {
-    ASSERT_TRUE(load(R"(<G><A type="long" value="1"/></G><one type="expr" feature="\G\A" op="EQ" value="1"/>)"));
+    ASSERT_TRUE(
+        load(R"(<G><A type="long" value="1"/></G><one type="expr" feature="\G\A" op="EQ" value="1"/>)"));
     EXPECT_EQ(truth(u"one"), 1);
     Feature* g = at(u"G");
     ASSERT_TRUE(g->removeChildAt(0)); // no transaction: released at once
@@ -199,7 +215,8 @@ TEST_F(DescriptionModel, PathsThroughLaterReferencesResolve) {
 
 TEST_F(DescriptionModel, HostValuesAreComparedOnceGiven) {
     m_host.setFeatureText(12, u"300");
-    ASSERT_TRUE(load(R"(<Res type="ushort" hid="12"/><fine type="expr" feature="\Res" op="GTEQ" value="600"/>)"));
+    ASSERT_TRUE(
+        load(R"(<Res type="ushort" hid="12"/><fine type="expr" feature="\Res" op="GTEQ" value="600"/>)"));
     EXPECT_EQ(truth(u"fine"), 0);
     m_host.setFeatureText(12, u"1200");
     at(u"Res")->relation(7, nullptr, -1); // refresh asks the host again
@@ -214,7 +231,8 @@ TEST_F(DescriptionModel, LongChainsOfExpressionsFailInsteadOfOverflowing) {
     const int n = 5000;
     for (int i = 0; i < n; ++i) {
         std::string next = i + 1 < n ? "\\E" + std::to_string(i + 1) : std::string("\\V");
-        features += "<E" + std::to_string(i) + " type=\"expr\" feature=\"" + next + "\" op=\"EQ\" value=\"true\"/>";
+        features +=
+            "<E" + std::to_string(i) + " type=\"expr\" feature=\"" + next + "\" op=\"EQ\" value=\"true\"/>";
     }
     ASSERT_TRUE(load(features));
     EXPECT_EQ(truth(u"E0"), -1);
@@ -222,7 +240,8 @@ TEST_F(DescriptionModel, LongChainsOfExpressionsFailInsteadOfOverflowing) {
 }
 
 TEST_F(DescriptionModel, CopiesKeepTheExpressionsDefinition) {
-    ASSERT_TRUE(load(R"(<A type="long" value="3"/><G><e type="expr" feature="\A" subfeature="s" op="LTEQ" value="4"/></G>)"));
+    ASSERT_TRUE(load(
+        R"(<A type="long" value="3"/><G><e type="expr" feature="\A" subfeature="s" op="LTEQ" value="4"/></G>)"));
     Ref<Feature> copy = Ref<Feature>::adopt(Feature::fromInterface(at(u"G\\e")->copy()));
     auto* e = dynamic_cast<ExprFeature*>(copy.get());
     ASSERT_TRUE(e);

@@ -45,7 +45,8 @@ TEST_F(DescriptionModel, TypeTableSelectsClassKindAndValueType) {
         {"short", 0, kTavShort, plain},
         {"bool", 0, kTavBool, plain},
         {"string", 0, kTavString, plain},
-        {"option_list", 0, kTavFeature, [](Feature* f) { return dynamic_cast<OptListFeature*>(f) != nullptr; }},
+        {"option_list", 0, kTavFeature,
+         [](Feature* f) { return dynamic_cast<OptListFeature*>(f) != nullptr; }},
         {"installable_option_list", 0, kTavNone,
          [](Feature* f) { return dynamic_cast<InstOptListFeature*>(f) != nullptr; }},
         {"feat", 0, kTavFeature, plain},
@@ -55,7 +56,8 @@ TEST_F(DescriptionModel, TypeTableSelectsClassKindAndValueType) {
         {"property_ref", 8, kTavNone, [](Feature* f) { return dynamic_cast<PropertyRef*>(f) != nullptr; }},
         {"feature_ref", 7, kTavNone, [](Feature* f) { return dynamic_cast<FeatureRef*>(f) != nullptr; }},
         {"proc", 0, kTavShort, [](Feature* f) { return dynamic_cast<ProcFeature*>(f) != nullptr; }},
-        {"constraint", 6, kTavBool, [](Feature* f) { return dynamic_cast<ConstraintFeature*>(f) != nullptr; }},
+        {"constraint", 6, kTavBool,
+         [](Feature* f) { return dynamic_cast<ConstraintFeature*>(f) != nullptr; }},
         {"bin", 0, kTavBinary, plain},
         {"long_array", 0, kTavLongArray, plain},
         {"short_array", 0, kTavShortArray, plain},
@@ -116,7 +118,8 @@ TEST_F(DescriptionModel, NodesThatAreNotElementsAreSkipped) {
 }
 
 TEST_F(DescriptionModel, ExpressionWithoutOpShowsTheParsingErrorAndIsLeftOut) {
-    Feature* root = load(R"(<Rules><bad type="expr" feature="..\X"><inner/></bad><good type="expr" op="OR"/></Rules>
+    Feature* root =
+        load(R"(<Rules><bad type="expr" feature="..\X"><inner/></bad><good type="expr" op="OR"/></Rules>
                             <After/>)");
     ASSERT_TRUE(root);
     EXPECT_EQ(childNames(at(u"Rules")), std::vector<std::u16string>{u"good"});
@@ -145,8 +148,8 @@ TEST_F(DescriptionModel, OnlyTheNamedDeviceIsBuilt) {
 
 TEST_F(DescriptionModel, DocumentsWithoutTheDeviceGiveNoModel) {
     const char* documents[] = {
-        "<Document><DEVICE id=\"D\"><A></Document>",  // not well-formed
-        "<Other><DEVICE id=\"D\"/></Other>",          // no "Document"
+        "<Document><DEVICE id=\"D\"><A></Document>",              // not well-formed
+        "<Other><DEVICE id=\"D\"/></Other>",                      // no "Document"
         "<Document><Inner><DEVICE id=\"D\"/></Inner></Document>", // "DEVICE" not a child of "Document"
         "",
     };
@@ -167,10 +170,10 @@ TEST(FeatureReaderView, NumbersAreReadAsPercentUSeparatedByCommas) {
         {u"4", {4}},
         {u"*,2", {0xFFFFFFFFu, 2}},
         {u"1,2,3,4,5", {1, 2, 3, 4}},
-        {u" 7, 8", {7, 8}},   // blanks before a number are skipped
-        {u"1 ,2", {1}},       // ... but the comma must follow the number at once
+        {u" 7, 8", {7, 8}}, // blanks before a number are skipped
+        {u"1 ,2", {1}},     // ... but the comma must follow the number at once
         {u"-2", {0xFFFFFFFEu}},
-        {u"1*", {1}},         // "*" is replaced by "-1" as text: "1-1" stops after 1
+        {u"1*", {1}}, // "*" is replaced by "-1" as text: "1-1" stops after 1
         {u"abc", {}},
         {u",3", {}},
         {u"+5,x", {5}},
@@ -192,9 +195,15 @@ TEST(FeatureReaderView, ElementsAreIncludedWhenEveryNumberMeetsItsMask) {
         bool included;
     };
     const Case cases[] = {
-        {0, 0xFFFFFFFF, u"*,2", false}, {1, 3, u"*,2", true},  {1, 1, u"*,2", false},
-        {4, 0, u"4", true},             {3, 0, u"4", false},   {0, 0, u"garbage", true},
-        {0, 0, u"", true},              {1, 0, u"1,0", false}, {0, 0, u"0", false},
+        {0, 0xFFFFFFFF, u"*,2", false},
+        {1, 3, u"*,2", true},
+        {1, 1, u"*,2", false},
+        {4, 0, u"4", true},
+        {3, 0, u"4", false},
+        {0, 0, u"garbage", true},
+        {0, 0, u"", true},
+        {1, 0, u"1,0", false},
+        {0, 0, u"0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(tvp::toUtf8(c.view));
@@ -210,7 +219,8 @@ TEST_F(DescriptionModel, ViewMasksComeFromTheHostAndLeaveOutWholeSubtrees) {
     m_host.setConfigNumber(20, 1);
     m_host.setConfigNumber(30, 1);
     // Kinds 40 and 50 are not answered: those masks stay all bits.
-    Feature* root = load(R"(<Base view="1"/><Service view="4"><Deep/></Service><Finisher view="*,2"><Bin/></Finisher>
+    Feature* root =
+        load(R"(<Base view="1"/><Service view="4"><Deep/></Service><Finisher view="*,2"><Bin/></Finisher>
                             <Any view="*,*,*,8"/><Always/>)");
     ASSERT_TRUE(root);
     EXPECT_EQ(childNames(root), (std::vector<std::u16string>{u"Base", u"Any", u"Always"}));

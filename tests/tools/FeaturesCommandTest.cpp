@@ -50,8 +50,10 @@ protected:
     }
 
     std::string document(const std::string& features, const std::string& id = "P") {
-        return m_dir.write("ui.xml", "<?xml version=\"1.0\"?>\n<Document>\n<FR id=\"F\" cls=\"cpsuiFrame\"/>\n"
-                                     "<DEVICE id=\"" + id + "\">" + features + "</DEVICE>\n</Document>\n");
+        return m_dir.write("ui.xml",
+                           "<?xml version=\"1.0\"?>\n<Document>\n<FR id=\"F\" cls=\"cpsuiFrame\"/>\n"
+                           "<DEVICE id=\"" +
+                               id + "\">" + features + "</DEVICE>\n</Document>\n");
     }
 
     // Runs with --json and parses the output; the document must load.
@@ -170,11 +172,13 @@ TEST_F(FeaturesCommandTest, JsonNodesCarryKindHidTypeAndValueText) {
 }
 
 TEST_F(FeaturesCommandTest, SettingsGiveViewMasksAndHostValues) {
-    std::string settings = m_dir.write("settings.json", R"({"config": {"20": 1, "30": 2}, "features": {"5": "42", "6": "B"}})");
-    json doc = run(R"(<Base view="1"/><Service view="4"><Sub/></Service><Finisher view="*,2"/><NoFinisher view="*,1"/>
+    std::string settings =
+        m_dir.write("settings.json", R"({"config": {"20": 1, "30": 2}, "features": {"5": "42", "6": "B"}})");
+    json doc = run(
+        R"(<Base view="1"/><Service view="4"><Sub/></Service><Finisher view="*,2"/><NoFinisher view="*,1"/>
                       <Answer type="long" hid="5"/>
                       <Pick type="option_list" hid="6"><Options><A/><B/></Options></Pick>)",
-                   {"--settings", settings});
+        {"--settings", settings});
     std::vector<std::string> names;
     for (const json& child : doc["root"]["children"]) {
         names.push_back(child["name"]);
@@ -213,7 +217,7 @@ TEST_F(FeaturesCommandTest, OptionListComparisonsAndConstraintsFlipAfterSet) {
     json before = run(kPaperRules);
     EXPECT_EQ(valueAt(before, {"Rules", "NoTransparencyOnLarge"}), "false");
     EXPECT_EQ(valueAt(before, {"Rules", "notLetter"}), "false");
-    EXPECT_EQ(valueAt(before, {"Rules", "afterL"}), "true");   // "Letter" sorts after "L"
+    EXPECT_EQ(valueAt(before, {"Rules", "afterL"}), "true");     // "Letter" sorts after "L"
     EXPECT_EQ(valueAt(before, {"Rules", "upToLegal"}), "false"); // ... and after "Legal"
 
     json after = run(kPaperRules, {"--set", "\\Paper\\Size=A3", "--set", "Paper\\Media=Transparency"});
@@ -233,8 +237,8 @@ TEST_F(FeaturesCommandTest, OptionListComparisonsAndConstraintsFlipAfterSet) {
     EXPECT_EQ(takeovers, (std::vector<std::pair<int, int>>{{20, 1}, {21, 1}}));
 
     // Setting it back flips the constraint again.
-    json back = run(kPaperRules, {"--set", "\\Paper\\Size=A3", "--set", "\\Paper\\Media=Transparency", "--set",
-                                  "\\Paper\\Size=Legal"});
+    json back = run(kPaperRules, {"--set", "\\Paper\\Size=A3", "--set", "\\Paper\\Media=Transparency",
+                                  "--set", "\\Paper\\Size=Legal"});
     EXPECT_EQ(valueAt(back, {"Rules", "NoTransparencyOnLarge"}), "false");
     EXPECT_EQ(valueAt(back, {"Rules", "upToLegal"}), "true");
 }
@@ -271,8 +275,10 @@ TEST_F(FeaturesCommandTest, TextOutputShowsTruthsAndRequests) {
     Outcome o = tavui({document(kPaperRules), "--device", "P", "--set", "\\Paper\\Size=A3", "--set",
                        "\\Paper\\Media=Transparency"});
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.out.find("NoTransparencyOnLarge (constraint)  kind 6  hid -1  type 5 bool  = true  [TRIGGERED by both]"),
-              std::string::npos)
+    EXPECT_NE(
+        o.out.find(
+            "NoTransparencyOnLarge (constraint)  kind 6  hid -1  type 5 bool  = true  [TRIGGERED by both]"),
+        std::string::npos)
         << o.out;
     EXPECT_NE(o.out.find("Size (option_list)  kind 0  hid 20  type 8 feat  = \\Paper\\Size\\Options\\A3"),
               std::string::npos);
@@ -281,8 +287,8 @@ TEST_F(FeaturesCommandTest, TextOutputShowsTruthsAndRequests) {
 }
 
 TEST_F(FeaturesCommandTest, ParseErrorsGoToStandardError) {
-    Outcome o = tavui({document(R"(<Rules><noOp type="expr" feature="\X"><kid/></noOp><ok/></Rules>)"), "--device",
-                       "P", "--json"});
+    Outcome o = tavui({document(R"(<Rules><noOp type="expr" feature="\X"><kid/></noOp><ok/></Rules>)"),
+                       "--device", "P", "--json"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.err.find("Feature Parsing Error: Feature: noOp"), std::string::npos) << o.err;
     json doc = json::parse(o.out);

@@ -39,7 +39,8 @@
 
 namespace {
 
-const char kUsage[] = "usage: tavui features UI-DOCUMENT --device ID [--settings FILE] [--set PATH=TEXT ...] [--json]\n";
+const char kUsage[] =
+    "usage: tavui features UI-DOCUMENT --device ID [--settings FILE] [--set PATH=TEXT ...] [--json]\n";
 
 struct Options {
     std::string document;
@@ -241,10 +242,10 @@ const char16_t* classNameOf(Feature* feature) {
 
 const char16_t* typeNameOf(int32_t valueType) {
     static const char16_t* const kNames[] = {
-        u"none",         u"long",        u"ulong",       u"short",       u"ushort",
-        u"bool",         u"string",      u"bin",         u"feat",        u"option",
-        u"long_array",   u"ulong_array", u"short_array", u"ushort_array", u"bool_array",
-        u"string_array", u"feat_array",  u"option_array", u"long64",     u"ulong64",
+        u"none",         u"long",        u"ulong",        u"short",        u"ushort",
+        u"bool",         u"string",      u"bin",          u"feat",         u"option",
+        u"long_array",   u"ulong_array", u"short_array",  u"ushort_array", u"bool_array",
+        u"string_array", u"feat_array",  u"option_array", u"long64",       u"ulong64",
     };
     return valueType >= 0 && valueType < int32_t(std::size(kNames)) ? kNames[valueType] : u"?";
 }
@@ -278,7 +279,8 @@ std::u16string noteFor(Feature* feature, const Node& node) {
     }
     if (auto* reference = dynamic_cast<FeatureRef*>(feature)) {
         std::u16string path = reference->initialText().value_or(u"");
-        return reference->target() ? u"refers to " + pathOf(reference->target()) : u"unresolved: " + inQuotes(path);
+        return reference->target() ? u"refers to " + pathOf(reference->target())
+                                   : u"unresolved: " + inQuotes(path);
     }
     if (auto* reference = dynamic_cast<PropertyRef*>(feature)) {
         std::u16string path = reference->initialText().value_or(u"");
@@ -480,7 +482,8 @@ bool parseArguments(const std::vector<std::string>& args, Options& options) {
             options.device = value;
         } else if (arg.rfind("--settings", 0) == 0 && takeValue("--settings", value)) {
             options.settings = value;
-        } else if (arg.rfind("--set", 0) == 0 && arg.rfind("--settings", 0) != 0 && takeValue("--set", value)) {
+        } else if (arg.rfind("--set", 0) == 0 && arg.rfind("--settings", 0) != 0 &&
+                   takeValue("--set", value)) {
             size_t equals = value.find('=');
             if (equals == std::string::npos || equals == 0) {
                 fail("--set needs PATH=TEXT, got \"" + value + "\"");
@@ -514,8 +517,8 @@ void explainMissingModel(const Options& options) {
              (document.loadError().empty() ? options.document : document.loadError()));
         return;
     }
-    fail("no \"Document\" element of " + options.document + " holds a \"DEVICE\" with id \"" + options.device +
-         "\"");
+    fail("no \"Document\" element of " + options.document + " holds a \"DEVICE\" with id \"" +
+         options.device + "\"");
 }
 
 int runFeatures(const std::vector<std::string>& args) {
@@ -549,7 +552,8 @@ int runFeatures(const std::vector<std::string>& args) {
     host->attach(context);
     int status = 0;
     {
-        Ref<Feature> root = Ref<Feature>::adopt(readFeatures(options.document.c_str(), device.c_str(), context));
+        Ref<Feature> root =
+            Ref<Feature>::adopt(readFeatures(options.document.c_str(), device.c_str(), context));
         if (!root) {
             explainMissingModel(options);
             status = 1;
