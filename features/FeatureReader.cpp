@@ -1,5 +1,6 @@
 #include "features/FeatureReader.h"
 
+#include <memory>
 #include <string>
 
 #include <tvp/text.h>
@@ -140,12 +141,15 @@ Feature* FeatureReader::read(const char* documentPath, const char16_t* deviceId)
     if (!documentPath || !deviceId) {
         return nullptr;
     }
-    TvXmlDocument document;
+    std::unique_ptr<TvXmlDocument> loaded;
     try {
-        document.load(documentPath);
+        loaded = std::make_unique<TvXmlDocument>();
+        loaded->load(documentPath);
     } catch (const TavTextException&) {
+        // A missing or malformed file, or one the XML layer refuses, holds no device.
         return nullptr;
     }
+    TvXmlDocument& document = *loaded;
     TvXmlNode* device = nullptr;
     for (TvXmlNode& top : document.rootChildren()) {
         if (top.type() != TvXmlNode::kElement || top.name() != u"Document") {
