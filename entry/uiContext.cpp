@@ -10,6 +10,7 @@
 #include "features/DevFeature.h"
 #include "features/Feature.h"
 #include "features/FeatureFactory.h"
+#include "features/FeatureReader.h"
 #include "features/Ref.h"
 
 uiContext::uiContext() {
@@ -187,9 +188,19 @@ int32_t uiContext::loadFeatures() {
     if (deviceId->value()->asText(&id) != 0) {
         return 1;
     }
-    // The feature description reader turns the "DEVICE" element of that id into the root; without
-    // it no model can be loaded.
-    return 1;
+    Ref<Feature> root;
+    try {
+        root = Ref<Feature>::adopt(readFeatures(m_documentPath.c_str(), id, this));
+    } catch (const std::exception&) {
+        // Running out of memory half-way leaves no model rather than half of one.
+        return 1;
+    }
+    if (!root) {
+        return 1;
+    }
+    setFeatureRoot(root.get());
+    prepareFeatureModel(root.get());
+    return 0;
 }
 
 void uiContext::endEngine() {

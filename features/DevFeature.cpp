@@ -3,6 +3,9 @@
 #include "entry/uiContext.h"
 
 iContext* DevFeature::context() {
+    if (m_parent) {
+        return m_parent->context();
+    }
     return m_context;
 }
 

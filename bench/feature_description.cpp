@@ -1,0 +1,147 @@
+// Feature description costs on a generated device of 10,000 features with 1,000 constraints: loading
+// the model (reader, relations 5 and 6) beside the plain XML parse of the same file, and one change of a
+// feature that expressions compare beside a change of a feature nobody listens to.
+//
+// The device: 500 option lists of four options (3,000 features), 2,500 long settings, 500 boolean
+// settings, and 1,000 constraints of an AND over two comparisons (4,000 features), grouped under 500
+// groups. Constraint i compares option list i % 500 and long setting i % 2500, so every option list is
+// compared by two constraints.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "entry/uiContext.h"
+#include "features/Feature.h"
+#include "features/FeatureReader.h"
+#include "features/Ref.h"
+#include "harness/TempDir.h"
+#include "harness/TestHost.h"
+#include "view/TvXmlDocument.h"
+
+namespace {
+
+constexpr int kLists = 500;
+constexpr int kLongs = 2500;
+constexpr int kBools = 500;
+constexpr int kConstraints = 1000;
+
+std::string generatedDevice() {
+    std::string x = "<?xml version=\"1.0\"?>\n<Document>\n<DEVICE id=\"Big\">\n<Settings>\n";
+    for (int i = 0; i < kLists; ++i) {
+        std::string n = std::to_string(i);
+        x += "<List" + n + " type=\"option_list\" value=\"O0\" hid=\"" + std::to_string(1000 + i) +
+             "\"><Options><O0/><O1/><O2/><O3/></Options></List" + n + ">\n";
+    }
+    for (int i = 0; i < kLongs; ++i) {
+        x += "<Long" + std::to_string(i) + " type=\"long\" value=\"" + std::to_string(i % 10) + "\"/>\n";
+    }
+    for (int i = 0; i < kBools; ++i) {
+        x += "<Bool" + std::to_string(i) + " type=\"bool\" value=\"false\" view=\"*,1\"/>\n";
+    }
+    x += "</Settings>\n<Rules>\n";
+    for (int i = 0; i < kConstraints; ++i) {
+        std::string n = std::to_string(i);
+        x += "<C" + n +
+             " type=\"constraint\"><both type=\"expr\" op=\"AND\">"
+             "<opt type=\"expr\" feature=\"\\Settings\\List" +
+             std::to_string(i % kLists) + "\" op=\"EQ\" value=\"O" + std::to_string(i % 4) +
+             "\"/>"
+             "<num type=\"expr\" feature=\"\\Settings\\Long" +
+             std::to_string(i % kLongs) + "\" op=\"GTEQ\" value=\"5\"/></both></C" + n + ">\n";
+    }
+    x += "</Rules>\n</DEVICE>\n</Document>\n";
+    return x;
+}
+
+const std::string& documentPath() {
+    static harness::TempDir dir;
+    static const std::string path = dir.write("big.xml", generatedDevice());
+    return path;
+}
+
+// A context with the test host attached and, when asked, the generated model loaded and wired up.
+struct LoadedModel {
+    LoadedModel() {
+        context = static_cast<uiContext*>(getDevIC());
+        host.setConfigNumber(30, 1);
+        host.attach(context);
+    }
+    ~LoadedModel() {
+        root.reset();
+        host.detach();
+        context->release();
+    }
+    void load() {
+        root = Ref<Feature>::adopt(readFeatures(documentPath().c_str(), u"Big", context));
+        context->setFeatureRoot(root.get());
+        prepareFeatureModel(root.get());
+    }
+    // Reads every constraint once, so that expressions hold values as they do in a running UI.
+    void readConstraints() {
+        Feature* rules = Feature::fromInterface(root->find(u"Rules"));
+        for (Feature* c : rules->rawChildren()) {
+            bool v = false;
+            c->value()->asBool(&v);
+        }
+    }
+    uiContext* context = nullptr;
+    harness::TestHost host;
+    Ref<Feature> root;
+};
+
+void BM_XmlParseOnly(benchmark::State& state) {
+    const std::string& path = documentPath();
+    for (auto _ : state) {
+        TvXmlDocument document;
+        document.load(path.c_str());
+        benchmark::DoNotOptimize(document.rootChildren().count());
+    }
+}
+BENCHMARK(BM_XmlParseOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFeatureModel(benchmark::State& state) {
+    documentPath();
+    for (auto _ : state) {
+        LoadedModel model;
+        model.load();
+        benchmark::DoNotOptimize(model.root.get());
+    }
+}
+BENCHMARK(BM_LoadFeatureModel)->Unit(benchmark::kMillisecond);
+
+// Flips option list 0 between two options: two constraints' option comparisons recompute, their ANDs
+// and constraints follow, and the host takes the value over.
+void BM_ChangeComparedFeature(benchmark::State& state) {
+    LoadedModel model;
+    model.load();
+    model.readConstraints();
+    Feature* list = Feature::fromInterface(model.root->find(u"\\Settings\\List0"));
+    iFeature* options[2] = {list->find(u"O0"), list->find(u"O1")};
+    iValue* value = list->value();
+    value->setHostApply(true);
+    int flip = 0;
+    for (auto _ : state) {
+        value->assignFeature(options[flip ^= 1]);
+        model.host.clearRequests();
+    }
+}
+BENCHMARK(BM_ChangeComparedFeature);
+
+// Baseline: the same kind of change on a long setting that no expression compares (constraints compare
+// Long0 to Long999 only).
+void BM_ChangeUncomparedFeature(benchmark::State& state) {
+    LoadedModel model;
+    model.load();
+    model.readConstraints();
+    Feature* setting = Feature::fromInterface(model.root->find(u"\\Settings\\Long2499"));
+    iValue* value = setting->value();
+    value->setHostApply(true);
+    int flip = 0;
+    for (auto _ : state) {
+        value->assignLong(flip ^= 1);
+        model.host.clearRequests();
+    }
+}
+BENCHMARK(BM_ChangeUncomparedFeature);
+
+} // namespace
