@@ -1,20 +1,12 @@
-// A signed 64-bit value. It reports the unsigned 32-bit type code, as scripts see it through an unsigned
-// 32-bit variant.
+// A signed 64-bit value.
 #pragma once
 
-#include "features/ScalarValue.h"
+#include "features/Value64.h"
 
-class Long64Value : public ScalarValue<Long64Value, int64_t, 2, 18> {
+class Long64Value : public Value64<Long64Value, int64_t, 18> {
 public:
-    explicit Long64Value(Feature* owner) : ScalarValue(owner) {}
+    explicit Long64Value(Feature* owner) : Value64(owner) {}
 
-    int32_t parse(const char16_t* text) override;
-    int32_t toParams(IxsParameters* params) override;
-    int32_t assignFromParams(IxsParameters* params) override;
-    int32_t acceptsParams(IxsParameters* params) override;
     int32_t asInt64(int64_t* out) override { return load(out); }
     int32_t assignInt64(int64_t value) override { return store(value); }
-
-private:
-    int32_t readParams(IxsParameters* params, int64_t* out);
 };
