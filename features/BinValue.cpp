@@ -27,11 +27,7 @@ iValueBase* BinValue::clone(iFeature* owner) {
 }
 
 int32_t BinValue::asRaw(TypedValue::Payload* out) {
-    if (!out) {
-        return 1;
-    }
-    int32_t r = ensureSet();
-    if (r != 0) {
+    if (int32_t r = beginRead(out)) {
         return r;
     }
     std::memset(out, 0, sizeof *out);
@@ -54,10 +50,7 @@ int32_t BinValue::asBinary(const uint8_t** data, uint32_t* length) {
 }
 
 int32_t BinValue::assignTyped(const TypedValue::Payload* payload, int32_t typeCode) {
-    if (typeCode != kTavBinary) {
-        throw TavTextException("Invalid Type");
-    }
-    if (!payload) {
+    if (!checkTyped(payload, typeCode, kTavBinary)) {
         return 1;
     }
     return assignBinary(payload->bin.data, payload->bin.length);

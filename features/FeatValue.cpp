@@ -63,11 +63,7 @@ iValueBase* FeatValue::clone(iFeature* owner) {
 }
 
 int32_t FeatValue::asRaw(TypedValue::Payload* out) {
-    if (!out) {
-        return 1;
-    }
-    int32_t r = ensureSet();
-    if (r != 0) {
+    if (int32_t r = beginRead(out)) {
         return r;
     }
     std::memset(out, 0, sizeof *out);
@@ -76,11 +72,7 @@ int32_t FeatValue::asRaw(TypedValue::Payload* out) {
 }
 
 int32_t FeatValue::toParams(IxsParameters* params) {
-    if (!params) {
-        return 1;
-    }
-    int32_t r = ensureSet();
-    if (r != 0) {
+    if (int32_t r = beginRead(params)) {
         return r;
     }
     iModScriptObject* object = m_feature ? m_feature->scriptObject() : nullptr;
@@ -91,11 +83,7 @@ int32_t FeatValue::toParams(IxsParameters* params) {
 }
 
 int32_t FeatValue::asFeature(iFeature** out) {
-    if (!out) {
-        return 1;
-    }
-    int32_t r = ensureSet();
-    if (r != 0) {
+    if (int32_t r = beginRead(out)) {
         return r;
     }
     *out = m_feature;
@@ -103,10 +91,7 @@ int32_t FeatValue::asFeature(iFeature** out) {
 }
 
 int32_t FeatValue::assignTyped(const TypedValue::Payload* payload, int32_t typeCode) {
-    if (typeCode != kTavFeature) {
-        throw TavTextException("Invalid Type");
-    }
-    if (!payload) {
+    if (!checkTyped(payload, typeCode, kTavFeature)) {
         return 1;
     }
     return assignFeature(payload->feature);

@@ -27,11 +27,7 @@ public:
     }
 
     int32_t asRaw(TypedValue::Payload* out) override {
-        if (!out) {
-            return 1;
-        }
-        int32_t r = ensureSet();
-        if (r != 0) {
+        if (int32_t r = beginRead(out)) {
             return r;
         }
         *out = toPayload(m_data);
@@ -39,10 +35,7 @@ public:
     }
 
     int32_t assignTyped(const TypedValue::Payload* payload, int32_t typeCode) override {
-        if (typeCode != kOwnCode) {
-            throw TavTextException("Invalid Type");
-        }
-        if (!payload) {
+        if (!checkTyped(payload, typeCode, kOwnCode)) {
             return 1;
         }
         return store(fromPayload(*payload));
@@ -71,11 +64,7 @@ public:
 protected:
     // The own getter: asks the owner while unset, then writes the payload.
     int32_t load(T* out) {
-        if (!out) {
-            return 1;
-        }
-        int32_t r = ensureSet();
-        if (r != 0) {
+        if (int32_t r = beginRead(out)) {
             return r;
         }
         *out = m_data;

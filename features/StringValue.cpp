@@ -30,11 +30,7 @@ iValueBase* StringValue::clone(iFeature* owner) {
 }
 
 int32_t StringValue::asRaw(TypedValue::Payload* out) {
-    if (!out) {
-        return 1;
-    }
-    int32_t r = ensureSet();
-    if (r != 0) {
+    if (int32_t r = beginRead(out)) {
         return r;
     }
     std::memset(out, 0, sizeof *out);
@@ -43,22 +39,14 @@ int32_t StringValue::asRaw(TypedValue::Payload* out) {
 }
 
 int32_t StringValue::toParams(IxsParameters* params) {
-    if (!params) {
-        return 1;
-    }
-    int32_t r = ensureSet();
-    if (r != 0) {
+    if (int32_t r = beginRead(params)) {
         return r;
     }
     return params->setString(m_text.c_str());
 }
 
 int32_t StringValue::asNarrowText(const char** out) {
-    if (!out) {
-        return 1;
-    }
-    int32_t r = ensureSet();
-    if (r != 0) {
+    if (int32_t r = beginRead(out)) {
         return r;
     }
     if (!m_hasNarrow) {
@@ -70,11 +58,7 @@ int32_t StringValue::asNarrowText(const char** out) {
 }
 
 int32_t StringValue::asText(const char16_t** out) {
-    if (!out) {
-        return 1;
-    }
-    int32_t r = ensureSet();
-    if (r != 0) {
+    if (int32_t r = beginRead(out)) {
         return r;
     }
     *out = m_text.c_str();
@@ -82,10 +66,7 @@ int32_t StringValue::asText(const char16_t** out) {
 }
 
 int32_t StringValue::assignTyped(const TypedValue::Payload* payload, int32_t typeCode) {
-    if (typeCode != kTavString) {
-        throw TavTextException("Invalid Type");
-    }
-    if (!payload) {
+    if (!checkTyped(payload, typeCode, kTavString)) {
         return 1;
     }
     return assignText(payload->text);

@@ -18,11 +18,7 @@ int32_t UShortValue::parse(const char16_t* text) {
 }
 
 int32_t UShortValue::toParams(IxsParameters* params) {
-    if (!params) {
-        return 1;
-    }
-    int32_t r = ensureSet();
-    if (r != 0) {
+    if (int32_t r = beginRead(params)) {
         return r;
     }
     return variantParams::putUnsigned(params, m_data, false);

@@ -79,6 +79,16 @@ protected:
     // Before a read: asks the owner for data (code 3) while unset. Answers the owner's non-zero code,
     // or 1 when the value is still unset afterwards.
     int32_t ensureSet();
+    // The start of every read: 1 for a missing out-parameter, else what ensureSet answers.
+    int32_t beginRead(const void* out) { return out ? ensureSet() : 1; }
+    // The start of assignTyped: raises "Invalid Type" for a type code other than the value's own;
+    // false for a missing payload.
+    static bool checkTyped(const void* payload, int32_t typeCode, int32_t ownCode) {
+        if (typeCode != ownCode) {
+            throw TavTextException("Invalid Type");
+        }
+        return payload != nullptr;
+    }
     // Copies the flags a clone keeps; the data is copied by each class.
     void markSet() { m_set = true; }
 

@@ -22,11 +22,7 @@ public:
     }
 
     int32_t toParams(IxsParameters* params) override {
-        if (!params) {
-            return 1;
-        }
-        int32_t r = this->ensureSet();
-        if (r != 0) {
+        if (int32_t r = this->beginRead(params)) {
             return r;
         }
         return variantParams::putUnsigned(params, static_cast<uint32_t>(this->m_data), true);
