@@ -336,17 +336,22 @@ Feature* Feature::findChild(std::u16string_view step) {
     return nullptr;
 }
 
-bool Feature::appendChild(Feature* child) {
+bool Feature::canAdopt(const Feature* child) const {
     if (!child) {
         return false;
     }
-    for (Feature* f = this; f; f = f->m_parent) {
+    // A feature under itself or under one of its own descendants would make the tree a cycle.
+    for (const Feature* f = this; f; f = f->m_parent) {
         if (f == child) {
             return false;
         }
     }
+    return true;
+}
+
+void Feature::adoptAt(size_t raw, Feature* child) {
     child->retain();
-    m_children.push_back(child);
+    m_children.insert(m_children.begin() + std::ptrdiff_t(raw), child);
     child->m_parent = this;
     if (child->asPropertyRef()) {
         ++m_refChildren;
@@ -358,17 +363,19 @@ bool Feature::appendChild(Feature* child) {
     if (level != -1) {
         ChangeRecord::addOnce(currentRecord(level)->added, child);
     }
+}
+
+bool Feature::appendChild(Feature* child) {
+    if (!canAdopt(child)) {
+        return false;
+    }
+    adoptAt(m_children.size(), child);
     return true;
 }
 
 bool Feature::insertChildAt(int32_t index, Feature* child) {
-    if (!child || index < 0) {
+    if (index < 0 || !canAdopt(child)) {
         return false;
-    }
-    for (Feature* f = this; f; f = f->m_parent) {
-        if (f == child) {
-            return false;
-        }
     }
     for (size_t raw = 0; raw < m_children.size(); ++raw) {
         Feature* c = m_children[raw];
@@ -386,19 +393,7 @@ bool Feature::insertChildAt(int32_t index, Feature* child) {
         if (index-- != 0) {
             continue;
         }
-        child->retain();
-        m_children.insert(m_children.begin() + raw, child);
-        child->m_parent = this;
-        if (child->asPropertyRef()) {
-            ++m_refChildren;
-        }
-        if (!child->m_present) {
-            ++m_absentChildren;
-        }
-        int32_t level = transactionLevel();
-        if (level != -1) {
-            ChangeRecord::addOnce(currentRecord(level)->added, child);
-        }
+        adoptAt(raw, child);
         return true;
     }
     return false;

@@ -158,6 +158,10 @@ private:
     void eraseListener(iFeature* listener, bool all);
     void eraseListensTo(Feature* target, bool all);
     void takeOutChild(size_t rawIndex);
+    // Whether child may join this feature's children: not null, not this feature or an ancestor.
+    bool canAdopt(const Feature* child) const;
+    // Puts child into the list at a raw position, with its reference, counters and transaction record.
+    void adoptAt(size_t rawIndex, Feature* child);
 
     // Features this one listens to, so that a destroyed listener leaves no dangling registration.
     std::vector<Feature*> m_listensTo;
