@@ -5,7 +5,8 @@ FeatureRef::FeatureRef(const char16_t* name, int32_t valueType, const char16_t* 
 
 void FeatureRef::resolve() {
     if (m_target) {
-        m_target->removeListener(this);
+        // Registered with the target's own list (below), so removed from it the same way.
+        m_target->Feature::removeListener(this);
         m_target = nullptr;
     }
     if (m_targetPath.empty()) {
