@@ -452,31 +452,6 @@ const VARIANT& TestObject::value(const std::u16string& name) const {
     return empty;
 }
 
-HRESULT TestObject::QueryInterface(REFIID riid, void** object) {
-    if (!object) {
-        return E_POINTER;
-    }
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IDispatchEx) {
-        *object = static_cast<IDispatchEx*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG TestObject::AddRef() {
-    return ++m_refs;
-}
-
-ULONG TestObject::Release() {
-    const ULONG r = --m_refs;
-    if (r == 0) {
-        delete this;
-    }
-    return r;
-}
-
 HRESULT TestObject::GetTypeInfoCount(UINT* count) {
     *count = 1;
     return S_OK;
@@ -498,23 +473,6 @@ HRESULT TestObject::GetTypeInfo(UINT index, LCID, ITypeInfo** typeInfo) {
     }
     *typeInfo = new TestTypeInfo(std::move(functions));
     return S_OK;
-}
-
-HRESULT TestObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-    for (UINT i = 0; i < count; ++i) {
-        BSTR name = SysAllocString(names[i]);
-        const HRESULT hr = GetDispID(name, 0, &ids[i]);
-        SysFreeString(name);
-        if (FAILED(hr)) {
-            return hr;
-        }
-    }
-    return S_OK;
-}
-
-HRESULT TestObject::Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                           EXCEPINFO* excepInfo, UINT*) {
-    return InvokeEx(id, lcid, flags, params, result, excepInfo, nullptr);
 }
 
 HRESULT TestObject::GetDispID(BSTR name, DWORD grfdex, DISPID* id) {
@@ -786,11 +744,6 @@ HRESULT TestObject::GetNextDispID(DWORD grfdex, DISPID id, DISPID* next) {
         }
     }
     return S_FALSE;
-}
-
-HRESULT TestObject::GetNameSpaceParent(IUnknown** parent) {
-    *parent = nullptr;
-    return E_NOTIMPL;
 }
 
 ComPtr<PlainObject> PlainObject::create() {
