@@ -12,6 +12,7 @@
 #include <oleauto.h>
 
 #include "harness/ScriptTestObject.h"
+#include <tvp/ComObject.h>
 
 #include <benchmark/benchmark.h>
 
@@ -84,26 +85,9 @@ private:
     VARIANT m_ex{};
 };
 
-class BenchSite final : public IActiveScriptSite {
+class BenchSite final : public tvp::ComObject<IActiveScriptSite> {
 public:
     explicit BenchSite(BenchHost* host) : m_host(host) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_IActiveScriptSite) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG r = --m_refs;
-        if (r == 0) {
-            delete this;
-        }
-        return r;
-    }
     HRESULT STDMETHODCALLTYPE GetLCID(LCID*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR, DWORD, IUnknown** item, ITypeInfo**) override {
         *item = static_cast<IDispatchEx*>(m_host);
@@ -121,7 +105,6 @@ public:
     HRESULT STDMETHODCALLTYPE OnLeaveScript() override { return S_OK; }
 
 private:
-    ULONG m_refs{1};
     BenchHost* m_host;
 };
 
