@@ -32,8 +32,8 @@ HRESULT ScriptTestObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCI
     return S_OK;
 }
 
-HRESULT ScriptTestObject::Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                 EXCEPINFO* excepInfo, UINT*) {
+HRESULT ScriptTestObject::Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params,
+                                 VARIANT* result, EXCEPINFO* excepInfo, UINT*) {
     return InvokeEx(id, lcid, flags, params, result, excepInfo, nullptr);
 }
 

@@ -66,7 +66,8 @@ public:
     // so that a caller never goes on with a stale interface it took for the answer.
     template <class U> HRESULT as(ComPtr<U>& out) const {
         ComPtr<U> found;
-        const HRESULT hr = m_ptr ? m_ptr->QueryInterface(InterfaceTraits<U>::iid(), found.putVoid()) : E_POINTER;
+        const HRESULT hr =
+            m_ptr ? m_ptr->QueryInterface(InterfaceTraits<U>::iid(), found.putVoid()) : E_POINTER;
         if (FAILED(hr)) {
             // A failed query hands out no reference, even if it wrote to the slot.
             found.detach();
@@ -93,7 +94,7 @@ private:
         }
     }
 
-    T* m_ptr { nullptr };
+    T* m_ptr{nullptr};
 };
 
 } // namespace tvp
