@@ -199,11 +199,8 @@ void BM_ChangeType_I4ToBstr_Direct(benchmark::State& state) {
 }
 BENCHMARK(BM_ChangeType_I4ToBstr_Direct);
 
-void BM_ChangeType_BstrToI4(benchmark::State& state) {
-    VARIANT source;
-    VariantInit(&source);
-    source.vt = VT_BSTR;
-    source.bstrVal = SysAllocString(u"123456");
+// VariantChangeType of `source` to VT_I4 on every iteration; the source is cleared once at the end.
+void changeToI4(benchmark::State& state, VARIANT source) {
     VARIANT result;
     VariantInit(&result);
     for (auto _ : state) {
@@ -212,6 +209,14 @@ void BM_ChangeType_BstrToI4(benchmark::State& state) {
     }
     VariantClear(&source);
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ChangeType_BstrToI4(benchmark::State& state) {
+    VARIANT source;
+    VariantInit(&source);
+    source.vt = VT_BSTR;
+    source.bstrVal = SysAllocString(u"123456");
+    changeToI4(state, source);
 }
 BENCHMARK(BM_ChangeType_BstrToI4);
 
@@ -230,13 +235,7 @@ void BM_ChangeType_R8ToI4(benchmark::State& state) {
     VariantInit(&source);
     source.vt = VT_R8;
     source.dblVal = 2.5;
-    VARIANT result;
-    VariantInit(&result);
-    for (auto _ : state) {
-        VariantChangeType(&result, &source, 0, VT_I4);
-        benchmark::DoNotOptimize(result.lVal);
-    }
-    state.SetItemsProcessed(state.iterations());
+    changeToI4(state, source);
 }
 BENCHMARK(BM_ChangeType_R8ToI4);
 
@@ -245,13 +244,7 @@ void BM_ChangeType_BoolToI4(benchmark::State& state) {
     VariantInit(&source);
     source.vt = VT_BOOL;
     source.boolVal = VARIANT_TRUE;
-    VARIANT result;
-    VariantInit(&result);
-    for (auto _ : state) {
-        VariantChangeType(&result, &source, 0, VT_I4);
-        benchmark::DoNotOptimize(result.lVal);
-    }
-    state.SetItemsProcessed(state.iterations());
+    changeToI4(state, source);
 }
 BENCHMARK(BM_ChangeType_BoolToI4);
 

@@ -11,6 +11,9 @@
 #include <objbase.h>
 #include <oleauto.h>
 
+#include "harness/ScriptTestObject.h"
+#include <tvp/ComObject.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,37 +24,8 @@ namespace {
 constexpr int kLoop = 1000;
 
 // The host object: value (property, 1), add (method, 2) and stored values.
-class BenchHost final : public IDispatchEx {
+class BenchHost final : public harness::ScriptTestObject {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IDispatchEx) {
-            *object = static_cast<IDispatchEx*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG r = --m_refs;
-        if (r == 0) {
-            delete this;
-        }
-        return r;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return DISP_E_BADINDEX; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params,
-                                     VARIANT* result, EXCEPINFO* info, UINT*) override {
-        return InvokeEx(id, lcid, flags, params, result, info, nullptr);
-    }
     HRESULT STDMETHODCALLTYPE GetDispID(BSTR name, DWORD grfdex, DISPID* id) override {
         const std::u16string n(name, SysStringLen(name));
         if (n == u"value") {
@@ -104,38 +78,16 @@ public:
         *next = DISPID_STARTENUM;
         return S_FALSE;
     }
-    HRESULT STDMETHODCALLTYPE GetNameSpaceParent(IUnknown** parent) override {
-        *parent = nullptr;
-        return E_NOTIMPL;
-    }
     ~BenchHost() { VariantClear(&m_ex); }
 
 private:
-    ULONG m_refs{1};
     bool m_hasEx{false};
     VARIANT m_ex{};
 };
 
-class BenchSite final : public IActiveScriptSite {
+class BenchSite final : public tvp::ComObject<IActiveScriptSite> {
 public:
     explicit BenchSite(BenchHost* host) : m_host(host) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_IActiveScriptSite) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG r = --m_refs;
-        if (r == 0) {
-            delete this;
-        }
-        return r;
-    }
     HRESULT STDMETHODCALLTYPE GetLCID(LCID*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR, DWORD, IUnknown** item, ITypeInfo**) override {
         *item = static_cast<IDispatchEx*>(m_host);
@@ -153,7 +105,6 @@ public:
     HRESULT STDMETHODCALLTYPE OnLeaveScript() override { return S_OK; }
 
 private:
-    ULONG m_refs{1};
     BenchHost* m_host;
 };
 

@@ -7,6 +7,8 @@
 #include <dispex.h>
 #include <objbase.h>
 #include <oleauto.h>
+
+#include "harness/ScriptTestObject.h"
 #include <tvp/text.h>
 
 #include <cstddef>
@@ -16,7 +18,7 @@
 
 namespace {
 
-class FuzzHost final : public IDispatchEx {
+class FuzzHost final : public harness::ScriptTestObject {
 public:
     enum : DISPID { kValue = 1, kAdd = 2, kCall = 3, kFail = 4, kFirstStored = 100 };
 
@@ -25,41 +27,6 @@ public:
         m_value.lVal = 0;
     }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IDispatchEx) {
-            *object = static_cast<IDispatchEx*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG r = --m_refs;
-        if (r == 0) {
-            delete this;
-        }
-        return r;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return DISP_E_BADINDEX; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
-        if (count != 1) {
-            return DISP_E_UNKNOWNNAME;
-        }
-        BSTR name = SysAllocString(names[0]);
-        const HRESULT hr = GetDispID(name, 0, ids);
-        SysFreeString(name);
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params,
-                                     VARIANT* result, EXCEPINFO* info, UINT*) override {
-        return InvokeEx(id, lcid, flags, params, result, info, nullptr);
-    }
     HRESULT STDMETHODCALLTYPE GetDispID(BSTR bstr, DWORD grfdex, DISPID* id) override {
         const std::u16string name(bstr ? bstr : u"", bstr ? SysStringLen(bstr) : 0);
         static const std::map<std::u16string, DISPID> fixed = {
@@ -206,10 +173,6 @@ public:
         }
         return S_FALSE;
     }
-    HRESULT STDMETHODCALLTYPE GetNameSpaceParent(IUnknown** parent) override {
-        *parent = nullptr;
-        return E_NOTIMPL;
-    }
 
     ~FuzzHost() {
         VariantClear(&m_value);
@@ -233,7 +196,6 @@ private:
         VARIANT value;
         bool deleted{false};
     };
-    ULONG m_refs{1};
     VARIANT m_value{};
     std::map<DISPID, Stored> m_stored;
 };

@@ -46,7 +46,15 @@ void putBytes(std::string& out, const std::vector<uint8_t>& bytes, const std::u1
 }
 
 void putBitmap(std::string& out, const BitmapData& bitmap, const std::u16string& name) {
-    const BITMAPINFOHEADER& h = bitmap.header;
+    out += ResourceWriter::infoHeaderBytes(bitmap.header);
+    putBytes(out, bitmap.colorTable, name);
+    putBytes(out, bitmap.bits, name);
+}
+
+} // namespace
+
+std::string ResourceWriter::infoHeaderBytes(const BITMAPINFOHEADER& h) {
+    std::string out;
     putU32(out, h.biSize);
     putU32(out, uint32_t(h.biWidth));
     putU32(out, uint32_t(h.biHeight));
@@ -58,11 +66,8 @@ void putBitmap(std::string& out, const BitmapData& bitmap, const std::u16string&
     putU32(out, uint32_t(h.biYPelsPerMeter));
     putU32(out, h.biClrUsed);
     putU32(out, h.biClrImportant);
-    putBytes(out, bitmap.colorTable, name);
-    putBytes(out, bitmap.bits, name);
+    return out;
 }
-
-} // namespace
 
 void ResourceWriter::addLanguage(int32_t languageId) {
     for (const Block& block : m_blocks) {
@@ -87,22 +92,24 @@ ResourceWriter::Section& ResourceWriter::section(int32_t languageId, uint32_t ty
     throw std::logic_error("language block missing after it was added");
 }
 
+void ResourceWriter::append(int32_t languageId, uint32_t type, const std::string& entry) {
+    Section& s = section(languageId, type);
+    s.entries += entry;
+    ++s.count;
+}
+
 void ResourceWriter::addString(int32_t languageId, const std::u16string& name, const std::u16string& text) {
     std::string entry;
     putStr16(entry, name, "name");
     putStr16(entry, text, "text");
-    Section& s = section(languageId, ResourceFile::kStrings);
-    s.entries += entry;
-    ++s.count;
+    append(languageId, ResourceFile::kStrings, entry);
 }
 
 void ResourceWriter::addBitmap(int32_t languageId, const std::u16string& name, const BitmapData& bitmap) {
     std::string entry;
     putStr16(entry, name, "name");
     putBitmap(entry, bitmap, name);
-    Section& s = section(languageId, ResourceFile::kBitmaps);
-    s.entries += entry;
-    ++s.count;
+    append(languageId, ResourceFile::kBitmaps, entry);
 }
 
 void ResourceWriter::addBlob(int32_t languageId, const std::u16string& name, const BlobData& blob) {
@@ -111,18 +118,14 @@ void ResourceWriter::addBlob(int32_t languageId, const std::u16string& name, con
     putU32(entry, blob.first);
     putU32(entry, blob.second);
     putBytes(entry, blob.data, name);
-    Section& s = section(languageId, ResourceFile::kBlobs);
-    s.entries += entry;
-    ++s.count;
+    append(languageId, ResourceFile::kBlobs, entry);
 }
 
 void ResourceWriter::addIcon(int32_t languageId, const std::u16string& name, const IconData& icon) {
     std::string entry;
     putStr16(entry, name, "name");
     putBytes(entry, icon.data, name);
-    Section& s = section(languageId, ResourceFile::kIcons);
-    s.entries += entry;
-    ++s.count;
+    append(languageId, ResourceFile::kIcons, entry);
 }
 
 void ResourceWriter::addImageList(int32_t languageId, const std::u16string& name, const ImageListData& list) {
@@ -131,9 +134,7 @@ void ResourceWriter::addImageList(int32_t languageId, const std::u16string& name
     putU32(entry, list.imageWidth);
     putU32(entry, list.imageHeight);
     putBitmap(entry, list.strip, name);
-    Section& s = section(languageId, ResourceFile::kImageLists);
-    s.entries += entry;
-    ++s.count;
+    append(languageId, ResourceFile::kImageLists, entry);
 }
 
 void ResourceWriter::addFont(int32_t languageId, const std::u16string& name, const FontSpecification& font) {
@@ -148,9 +149,7 @@ void ResourceWriter::addFont(int32_t languageId, const std::u16string& name, con
     putU32(entry, font.styleBits());
     putU32(entry, font.styleMask());
     putU32(entry, font.color() ? *font.color() : 0xFF000000u);
-    Section& s = section(languageId, ResourceFile::kFonts);
-    s.entries += entry;
-    ++s.count;
+    append(languageId, ResourceFile::kFonts, entry);
 }
 
 std::string ResourceWriter::bytes() const {

@@ -26,6 +26,9 @@ public:
     // The whole file.
     std::string bytes() const;
 
+    // The 40 bytes of a bitmap header, little-endian, as bitmap entries and icon images store it.
+    static std::string infoHeaderBytes(const BITMAPINFOHEADER& header);
+
 private:
     struct Section {
         uint32_t count{0};
@@ -37,6 +40,8 @@ private:
     };
 
     Section& section(int32_t languageId, uint32_t type);
+    // Adds one encoded entry to a section of a language block.
+    void append(int32_t languageId, uint32_t type, const std::string& entry);
 
     std::vector<Block> m_blocks;
 };

@@ -10,6 +10,8 @@ namespace tvp {
 template <class T> struct InterfaceTraits;
 } // namespace tvp
 
+// TV_DECLARE_IID opens namespace tvp to specialise the traits, so it must be used at global scope (never
+// inside a namespace or a class), right after the interface it names.
 #define TV_DECLARE_IID(Iface, iidConstant)                                                                   \
     namespace tvp {                                                                                          \
     template <> struct InterfaceTraits<Iface> {                                                              \

@@ -1,5 +1,6 @@
 #include "TestObject.h"
 
+#include <tvp/ComObject.h>
 #include <tvp/text.h>
 
 #include <algorithm>
@@ -17,7 +18,7 @@ constexpr DISPID kFirstDynamic = 20;
 
 // Type information that declares the typed members: what the engine reads to tell a parameterized
 // property read (a collection's item) from a plain one.
-class TestTypeInfo final : public ITypeInfo {
+class TestTypeInfo final : public tvp::ComObject<ITypeInfo> {
 public:
     struct Function {
         MEMBERID id;
@@ -26,23 +27,6 @@ public:
     };
     explicit TestTypeInfo(std::vector<Function> functions) : m_functions(std::move(functions)) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG r = --m_refs;
-        if (r == 0) {
-            delete this;
-        }
-        return r;
-    }
     HRESULT STDMETHODCALLTYPE GetTypeAttr(TYPEATTR** attr) override {
         auto* a = new TYPEATTR{};
         a->typekind = TKIND_DISPATCH;
@@ -90,30 +74,12 @@ public:
 
 private:
     ~TestTypeInfo() = default;
-    ULONG m_refs{1};
     std::vector<Function> m_functions;
 };
 
-class TestEnum final : public IEnumVARIANT {
+class TestEnum final : public tvp::ComObject<IEnumVARIANT> {
 public:
     explicit TestEnum(std::vector<ComPtr<TestObject>> items) : m_items(std::move(items)) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_IEnumVARIANT) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG r = --m_refs;
-        if (r == 0) {
-            delete this;
-        }
-        return r;
-    }
     HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* out, ULONG* fetched) override {
         ULONG n = 0;
         while (n < count && m_position < m_items.size()) {
@@ -145,32 +111,14 @@ public:
 
 private:
     ~TestEnum() = default;
-    ULONG m_refs{1};
     std::vector<ComPtr<TestObject>> m_items;
     size_t m_position{0};
 };
 
 // A method taken as a value: forwards every call to the owner's member.
-class AnonDispatch final : public IDispatch {
+class AnonDispatch final : public tvp::ComObject<IDispatch> {
 public:
     AnonDispatch(TestObject* owner, DISPID id) : m_owner(owner), m_id(id) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG r = --m_refs;
-        if (r == 0) {
-            delete this;
-        }
-        return r;
-    }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         *count = 0;
         return S_OK;
@@ -186,7 +134,6 @@ public:
 
 private:
     ~AnonDispatch() = default;
-    ULONG m_refs{1};
     ComPtr<TestObject> m_owner;
     DISPID m_id;
 };
@@ -452,31 +399,6 @@ const VARIANT& TestObject::value(const std::u16string& name) const {
     return empty;
 }
 
-HRESULT TestObject::QueryInterface(REFIID riid, void** object) {
-    if (!object) {
-        return E_POINTER;
-    }
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IDispatchEx) {
-        *object = static_cast<IDispatchEx*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG TestObject::AddRef() {
-    return ++m_refs;
-}
-
-ULONG TestObject::Release() {
-    const ULONG r = --m_refs;
-    if (r == 0) {
-        delete this;
-    }
-    return r;
-}
-
 HRESULT TestObject::GetTypeInfoCount(UINT* count) {
     *count = 1;
     return S_OK;
@@ -498,23 +420,6 @@ HRESULT TestObject::GetTypeInfo(UINT index, LCID, ITypeInfo** typeInfo) {
     }
     *typeInfo = new TestTypeInfo(std::move(functions));
     return S_OK;
-}
-
-HRESULT TestObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-    for (UINT i = 0; i < count; ++i) {
-        BSTR name = SysAllocString(names[i]);
-        const HRESULT hr = GetDispID(name, 0, &ids[i]);
-        SysFreeString(name);
-        if (FAILED(hr)) {
-            return hr;
-        }
-    }
-    return S_OK;
-}
-
-HRESULT TestObject::Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                           EXCEPINFO* excepInfo, UINT*) {
-    return InvokeEx(id, lcid, flags, params, result, excepInfo, nullptr);
 }
 
 HRESULT TestObject::GetDispID(BSTR name, DWORD grfdex, DISPID* id) {
@@ -786,11 +691,6 @@ HRESULT TestObject::GetNextDispID(DWORD grfdex, DISPID id, DISPID* next) {
         }
     }
     return S_FALSE;
-}
-
-HRESULT TestObject::GetNameSpaceParent(IUnknown** parent) {
-    *parent = nullptr;
-    return E_NOTIMPL;
 }
 
 ComPtr<PlainObject> PlainObject::create() {

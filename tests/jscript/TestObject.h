@@ -7,6 +7,8 @@
 #include <oleauto.h>
 #include <tvp/ComPtr.h>
 
+#include "harness/ScriptTestObject.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -20,7 +22,7 @@ using tvp::ComPtr;
 using MethodArgs = std::vector<const VARIANT*>;
 using MethodBody = std::function<HRESULT(const MethodArgs& args, VARIANT* result, EXCEPINFO* excepInfo)>;
 
-class TestObject final : public IDispatchEx {
+class TestObject final : public harness::ScriptTestObject {
 public:
     enum class Kind { TypedProperty, TypedMethod, Property, Method, Child, Expando, Event };
 
@@ -55,15 +57,9 @@ public:
     std::vector<std::string>& log() { return m_log; }
     const std::u16string& name() const { return m_name; }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
+    // One piece of type information, declaring the typed members.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** typeInfo) override;
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
-                                            DISPID* ids) override;
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
-                                     VARIANT* result, EXCEPINFO* excepInfo, UINT* argError) override;
     HRESULT STDMETHODCALLTYPE GetDispID(BSTR name, DWORD grfdex, DISPID* id) override;
     HRESULT STDMETHODCALLTYPE InvokeEx(DISPID id, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                                        EXCEPINFO* excepInfo, IServiceProvider* caller) override;
@@ -72,7 +68,6 @@ public:
     HRESULT STDMETHODCALLTYPE GetMemberProperties(DISPID id, DWORD fetch, DWORD* flags) override;
     HRESULT STDMETHODCALLTYPE GetMemberName(DISPID id, BSTR* name) override;
     HRESULT STDMETHODCALLTYPE GetNextDispID(DWORD grfdex, DISPID id, DISPID* next) override;
-    HRESULT STDMETHODCALLTYPE GetNameSpaceParent(IUnknown** parent) override;
 
 private:
     struct Member {
@@ -101,7 +96,6 @@ private:
     HRESULT collectionItem(const VARIANT* arg, bool find, VARIANT* result);
     void installHandlerMethods();
 
-    ULONG m_refs{1};
     std::u16string m_name;
     std::map<DISPID, Member> m_members;
     DISPID m_nextId{1};

@@ -1,6 +1,8 @@
 // BSTR, the VARIANT life cycle, objects in variants and DispGetParam.
 #include <oleauto.h>
 
+#include "harness/CountedDispatch.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,28 +10,9 @@
 namespace {
 
 // A dispatch object with a default value (DISPID_VALUE property get) and a reference count.
-class ValueObject : public IDispatch {
+class ValueObject : public harness::CountedDispatch {
 public:
     explicit ValueObject(LONG value) : m_value(value) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return DISP_E_UNKNOWNNAME;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                      EXCEPINFO*, UINT*) override {
         if (id != DISPID_VALUE || !(flags & DISPATCH_PROPERTYGET) || params->cArgs || !result) {
@@ -39,7 +22,6 @@ public:
         result->lVal = m_value;
         return S_OK;
     }
-    ULONG refs{1};
 
 private:
     LONG m_value;

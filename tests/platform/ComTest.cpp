@@ -113,7 +113,14 @@ TEST(Com, ComPtrCountsEveryReference) {
         a.attach(raw);
         EXPECT_EQ(object.count, 4u);
         tvp::ComPtr<ITestCounter> empty;
+        // A failed query empties the output instead of leaving its old reference there.
         EXPECT_EQ(empty.as(unknown), E_POINTER);
+        EXPECT_FALSE(unknown);
+        EXPECT_EQ(object.count, 3u);
+        EXPECT_EQ(a.as(unknown), S_OK);
+        EXPECT_EQ(object.count, 4u);
+        EXPECT_EQ(a.as(unknown), S_OK);
+        EXPECT_EQ(object.count, 4u);
         unknown.reset();
         EXPECT_EQ(object.count, 3u);
     }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "harness/CountedDispatch.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,30 +22,7 @@ using tvp::ComPtr;
 const std::u16string kTlbPath = tvp::fromUtf8(TAVUI_BINARY_DIR "/generated/ZorOV.tlb");
 
 // A plain dispatch object standing for an element.
-class Element : public IDispatch {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
-        return E_NOTIMPL;
-    }
-    ULONG refs{1};
-};
+class Element : public harness::CountedDispatch {};
 
 // The collection under test: records what its typed members receive and answers as the bridge's
 // element collections do.

@@ -68,17 +68,6 @@ uint16_t u16At(const std::string& b, size_t at) {
     return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
 }
 
-void putU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(uint8_t(v >> (8 * i)));
-    }
-}
-
-void putU16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
 BITMAPINFOHEADER infoHeaderAt(const std::string& b, size_t at) {
     BITMAPINFOHEADER h;
     h.biSize = u32At(b, at);
@@ -93,20 +82,6 @@ BITMAPINFOHEADER infoHeaderAt(const std::string& b, size_t at) {
     h.biClrUsed = u32At(b, at + 32);
     h.biClrImportant = u32At(b, at + 36);
     return h;
-}
-
-void putInfoHeader(std::vector<uint8_t>& out, const BITMAPINFOHEADER& h) {
-    putU32(out, h.biSize);
-    putU32(out, uint32_t(h.biWidth));
-    putU32(out, uint32_t(h.biHeight));
-    putU16(out, h.biPlanes);
-    putU16(out, h.biBitCount);
-    putU32(out, h.biCompression);
-    putU32(out, h.biSizeImage);
-    putU32(out, uint32_t(h.biXPelsPerMeter));
-    putU32(out, uint32_t(h.biYPelsPerMeter));
-    putU32(out, h.biClrUsed);
-    putU32(out, h.biClrImportant);
 }
 
 bool isPng(const std::string& bytes) {
@@ -226,8 +201,8 @@ std::vector<uint8_t> iconRecordFromPng(const std::string& bytes, const std::stri
     h.biBitCount = 32;
     h.biCompression = BI_RGB;
     h.biSizeImage = DWORD((uint64_t(png.width) * 4 + maskStride) * png.height);
-    std::vector<uint8_t> record;
-    putInfoHeader(record, h);
+    const std::string header = ResourceWriter::infoHeaderBytes(h);
+    std::vector<uint8_t> record(header.begin(), header.end());
     std::vector<uint8_t> mask;
     for (uint32_t row = 0; row < png.height; ++row) {
         const uint8_t* source = png.pixels.data() + size_t(png.height - 1 - row) * png.width * channels;

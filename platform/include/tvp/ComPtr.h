@@ -62,11 +62,18 @@ public:
     void reset() { release(); }
     void swap(ComPtr& other) noexcept { std::swap(m_ptr, other.m_ptr); }
 
+    // Queries for U. Whatever the outcome, `out` gives up what it held: on failure it is left empty,
+    // so that a caller never goes on with a stale interface it took for the answer.
     template <class U> HRESULT as(ComPtr<U>& out) const {
-        if (!m_ptr) {
-            return E_POINTER;
+        ComPtr<U> found;
+        const HRESULT hr =
+            m_ptr ? m_ptr->QueryInterface(InterfaceTraits<U>::iid(), found.putVoid()) : E_POINTER;
+        if (FAILED(hr)) {
+            // A failed query hands out no reference, even if it wrote to the slot.
+            found.detach();
         }
-        return m_ptr->QueryInterface(InterfaceTraits<U>::iid(), out.putVoid());
+        out = std::move(found);
+        return hr;
     }
     HRESULT queryInterface(REFIID iid, void** out) const {
         return m_ptr ? m_ptr->QueryInterface(iid, out) : E_POINTER;
@@ -87,7 +94,7 @@ private:
         }
     }
 
-    T* m_ptr { nullptr };
+    T* m_ptr{nullptr};
 };
 
 } // namespace tvp

@@ -1,6 +1,7 @@
 // The in-process class registry behind CoCreateInstance, CoGetClassObject and CLSIDFromProgID.
 #include <tvp/ClassRegistry.h>
 
+#include <tvp/ComObject.h>
 #include <tvp/ComPtr.h>
 #include <tvp/text.h>
 
@@ -18,30 +19,10 @@ struct GuidLess {
 
 // The class object handed out for a class registered with a creation function. It forwards
 // CreateInstance to that function; LockServer only counts, since nothing here is ever unloaded.
-class FunctionClassFactory final : public IClassFactory {
+class FunctionClassFactory final : public ComObject<IClassFactory> {
 public:
     explicit FunctionClassFactory(CreateInstanceFunction create) : m_create(std::move(create)) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (!object) {
-            return E_POINTER;
-        }
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --m_refs;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
         if (!object) {
             return E_POINTER;
@@ -62,7 +43,6 @@ public:
     }
 
 private:
-    std::atomic<ULONG> m_refs{1};
     std::atomic<LONG> m_locks{0};
     CreateInstanceFunction m_create;
 };

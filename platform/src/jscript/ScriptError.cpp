@@ -6,31 +6,6 @@
 
 namespace tvp::js {
 
-HRESULT ScriptError::QueryInterface(REFIID riid, void** object) {
-    if (!object) {
-        return E_POINTER;
-    }
-    if (riid == IID_IUnknown || riid == IID_IActiveScriptError || riid == IID_IActiveScriptError64) {
-        *object = static_cast<IActiveScriptError64*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG ScriptError::AddRef() {
-    return ++m_refs;
-}
-
-ULONG ScriptError::Release() {
-    const ULONG refs = --m_refs;
-    if (refs == 0) {
-        delete this;
-    }
-    return refs;
-}
-
 void ScriptError::fillExcepInfo(const ScriptErrorInfo& info, EXCEPINFO* excepInfo) {
     std::memset(excepInfo, 0, sizeof *excepInfo);
     excepInfo->bstrSource =

@@ -5,7 +5,8 @@
 
 #include <activscp.h>
 
-#include <atomic>
+#include <tvp/ComObject.h>
+
 #include <optional>
 #include <string>
 
@@ -21,15 +22,11 @@ struct ScriptErrorInfo {
 
 // IActiveScriptError over a fixed ScriptErrorInfo. GetSourcePosition and GetSourceLineText fail with
 // E_FAIL when the error has no position (an error outside any parsed block).
-class ScriptError final : public IActiveScriptError64 {
+class ScriptError final : public ComObject<IActiveScriptError64, IActiveScriptError> {
 public:
     explicit ScriptError(ScriptErrorInfo info) : m_info(std::move(info)) {}
 
     const ScriptErrorInfo& info() const { return m_info; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE GetExceptionInfo(EXCEPINFO* excepInfo) override;
     HRESULT STDMETHODCALLTYPE GetSourcePosition(DWORD* sourceContext, ULONG* lineNumber,
@@ -44,7 +41,6 @@ public:
 private:
     ~ScriptError() = default;
 
-    std::atomic<ULONG> m_refs{1};
     ScriptErrorInfo m_info;
 };
 

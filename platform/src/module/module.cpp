@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +93,21 @@ std::string modulePath(HMODULE module) {
     return table.pathOf(module);
 }
 
+// The path GetModuleFileName reports for a module; nothing, with the last error set, when there is no
+// buffer to write it to or the module is unknown.
+std::optional<std::u16string> moduleFileName(HMODULE module, const void* buffer) {
+    if (!buffer) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return std::nullopt;
+    }
+    const std::string path = modulePath(module);
+    if (path.empty()) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return std::nullopt;
+    }
+    return tvp::fromUtf8(path);
+}
+
 } // namespace
 
 extern "C" HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
@@ -115,29 +131,13 @@ extern "C" HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {
 }
 
 extern "C" DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
-    if (!lpFilename) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    std::string path = modulePath(hModule);
-    if (path.empty()) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return 0;
-    }
-    return copyPath(tvp::fromUtf8(path), lpFilename, nSize);
+    const std::optional<std::u16string> path = moduleFileName(hModule, lpFilename);
+    return path ? copyPath(*path, lpFilename, nSize) : 0;
 }
 
 extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
-    if (!lpFilename) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    std::string path = modulePath(hModule);
-    if (path.empty()) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return 0;
-    }
-    return copyPath(tvp::toNarrow(tvp::fromUtf8(path)), lpFilename, nSize);
+    const std::optional<std::u16string> path = moduleFileName(hModule, lpFilename);
+    return path ? copyPath(tvp::toNarrow(*path), lpFilename, nSize) : 0;
 }
 
 extern "C" HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {

@@ -158,65 +158,55 @@ bool textEquals(const OLECHAR* text, UINT length, const char16_t* word) {
     return tvp::equalsIgnoreCase(std::u16string_view(text + begin, end - begin), word);
 }
 
+HRESULT signedNumber(int64_t value, Number& out) {
+    out.kind = Number::Signed;
+    out.s = value;
+    return S_OK;
+}
+
+HRESULT unsignedNumber(uint64_t value, Number& out) {
+    out.kind = Number::Unsigned;
+    out.u = value;
+    return S_OK;
+}
+
+HRESULT realNumber(double value, Number& out) {
+    out.kind = Number::Real;
+    out.r = value;
+    return S_OK;
+}
+
 // Reads a numeric, boolean, empty or text source as a number.
 HRESULT readNumber(const VARIANT& v, Number& out) {
     switch (v.vt) {
     case VT_EMPTY:
-        out.kind = Number::Signed;
-        out.s = 0;
-        return S_OK;
+        return signedNumber(0, out);
     case VT_BOOL:
-        out.kind = Number::Signed;
-        out.s = v.boolVal ? -1 : 0;
-        return S_OK;
+        return signedNumber(v.boolVal ? -1 : 0, out);
     case VT_I1:
-        out.kind = Number::Signed;
-        out.s = int8_t(v.cVal);
-        return S_OK;
+        return signedNumber(int8_t(v.cVal), out);
     case VT_I2:
-        out.kind = Number::Signed;
-        out.s = v.iVal;
-        return S_OK;
+        return signedNumber(v.iVal, out);
     case VT_I4:
-        out.kind = Number::Signed;
-        out.s = v.lVal;
-        return S_OK;
+        return signedNumber(v.lVal, out);
     case VT_INT:
-        out.kind = Number::Signed;
-        out.s = v.intVal;
-        return S_OK;
+        return signedNumber(v.intVal, out);
     case VT_I8:
-        out.kind = Number::Signed;
-        out.s = v.llVal;
-        return S_OK;
+        return signedNumber(v.llVal, out);
     case VT_UI1:
-        out.kind = Number::Unsigned;
-        out.u = v.bVal;
-        return S_OK;
+        return unsignedNumber(v.bVal, out);
     case VT_UI2:
-        out.kind = Number::Unsigned;
-        out.u = v.uiVal;
-        return S_OK;
+        return unsignedNumber(v.uiVal, out);
     case VT_UI4:
-        out.kind = Number::Unsigned;
-        out.u = v.ulVal;
-        return S_OK;
+        return unsignedNumber(v.ulVal, out);
     case VT_UINT:
-        out.kind = Number::Unsigned;
-        out.u = v.uintVal;
-        return S_OK;
+        return unsignedNumber(v.uintVal, out);
     case VT_UI8:
-        out.kind = Number::Unsigned;
-        out.u = v.ullVal;
-        return S_OK;
+        return unsignedNumber(v.ullVal, out);
     case VT_R4:
-        out.kind = Number::Real;
-        out.r = v.fltVal;
-        return S_OK;
+        return realNumber(v.fltVal, out);
     case VT_R8:
-        out.kind = Number::Real;
-        out.r = v.dblVal;
-        return S_OK;
+        return realNumber(v.dblVal, out);
     case VT_BSTR:
         if (!v.bstrVal) {
             return DISP_E_TYPEMISMATCH;

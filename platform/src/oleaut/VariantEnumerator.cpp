@@ -1,9 +1,10 @@
 // An IEnumVARIANT over its own copy of a list of variants.
 #include <tvp/VariantEnumerator.h>
 
+#include <tvp/ComObject.h>
+
 #include <oleauto.h>
 
-#include <atomic>
 #include <memory>
 #include <new>
 #include <vector>
@@ -23,31 +24,10 @@ public:
     std::vector<VARIANT> values;
 };
 
-class VariantEnumerator final : public IEnumVARIANT {
+class VariantEnumerator final : public ComObject<IEnumVARIANT> {
 public:
     VariantEnumerator(std::shared_ptr<const Items> items, size_t position)
         : m_items(std::move(items)), m_position(position) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (!object) {
-            return E_POINTER;
-        }
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumVARIANT)) {
-            *object = static_cast<IEnumVARIANT*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --m_refs;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override {
         if (pCeltFetched) {
@@ -106,7 +86,6 @@ private:
 
     std::shared_ptr<const Items> m_items;
     size_t m_position;
-    std::atomic<ULONG> m_refs{1};
 };
 
 } // namespace

@@ -72,27 +72,6 @@ TypeInfo::TypeInfo(TypeLib* library, uint32_t typeIndex, View view)
     }
 }
 
-HRESULT STDMETHODCALLTYPE TypeInfo::QueryInterface(REFIID riid, void** object) {
-    if (!object) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ITypeInfo)) {
-        *object = static_cast<ITypeInfo*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE TypeInfo::Release() {
-    ULONG left = --m_refs;
-    if (left == 0) {
-        delete this;
-    }
-    return left;
-}
-
 const TypeInfo::Entry* TypeInfo::findEntry(MEMBERID memid, WORD invokeKinds) const {
     for (const auto& entry : m_entries) {
         if (entry.function->memberId == memid && (entry.function->invokeKind & invokeKinds)) {

@@ -5,6 +5,7 @@
 
 #include "TypeLib.h"
 
+#include <tvp/ComObject.h>
 #include <tvp/ComPtr.h>
 
 #include <deque>
@@ -14,17 +15,13 @@
 
 namespace tvp {
 
-class TypeInfo final : public ITypeInfo {
+class TypeInfo final : public ComObject<ITypeInfo> {
 public:
     enum class View { Dispatch, Interface, Coclass };
     // References to a dual interface's vtable view carry this bit beside the type's index.
     static constexpr HREFTYPE kInterfaceViewBit = 0x40000000u;
 
     TypeInfo(TypeLib* library, uint32_t typeIndex, View view);
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE GetTypeAttr(TYPEATTR** ppTypeAttr) override;
     HRESULT STDMETHODCALLTYPE GetTypeComp(ITypeComp** ppTComp) override;
@@ -78,7 +75,6 @@ private:
     uint32_t m_typeIndex;
     View m_view;
     std::vector<Entry> m_entries;
-    std::atomic<ULONG> m_refs{1};
     std::map<TYPEATTR*, std::unique_ptr<TYPEATTR>> m_attributes;
     std::map<FUNCDESC*, std::unique_ptr<FuncDescBlock>> m_funcDescs;
 };

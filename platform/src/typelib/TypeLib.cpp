@@ -47,27 +47,6 @@ HRESULT fillDocumentation(const std::u16string& name, const std::optional<std::u
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE TypeLib::QueryInterface(REFIID riid, void** object) {
-    if (!object) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ITypeLib)) {
-        *object = static_cast<ITypeLib*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE TypeLib::Release() {
-    ULONG left = --m_refs;
-    if (left == 0) {
-        delete this;
-    }
-    return left;
-}
-
 int TypeLib::listedIndex(uint32_t typeIndex) const {
     for (size_t i = 0; i < m_image->listed.size(); ++i) {
         if (m_image->listed[i] == typeIndex) {

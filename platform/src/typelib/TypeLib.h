@@ -3,13 +3,14 @@
 
 #include "TypeLibraryImage.h"
 
-#include <atomic>
+#include <tvp/ComObject.h>
+
 #include <map>
 #include <memory>
 
 namespace tvp {
 
-class TypeLib final : public ITypeLib {
+class TypeLib final : public ComObject<ITypeLib> {
 public:
     explicit TypeLib(std::shared_ptr<const TypeLibraryImage> image) : m_image(std::move(image)) {}
 
@@ -19,10 +20,6 @@ public:
     HRESULT typeInfoOf(uint32_t typeIndex, bool interfaceView, ITypeInfo** out);
     // The position of a type among the listed ones, or -1 for an external type.
     int listedIndex(uint32_t typeIndex) const;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override;
 
     UINT STDMETHODCALLTYPE GetTypeInfoCount() override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, ITypeInfo** ppTInfo) override;
@@ -41,7 +38,6 @@ private:
     ~TypeLib() = default;
 
     std::shared_ptr<const TypeLibraryImage> m_image;
-    std::atomic<ULONG> m_refs{1};
     std::map<TLIBATTR*, std::unique_ptr<TLIBATTR>> m_attributes;
 };
 
