@@ -280,6 +280,32 @@ int32_t Feature::presentChildCount() {
     return count;
 }
 
+Feature::ChildSlot Feature::locateChild(int32_t index) const {
+    ChildSlot slot;
+    if (index < 0) {
+        return slot;
+    }
+    for (size_t raw = 0; raw < m_children.size(); ++raw) {
+        Feature* child = m_children[raw];
+        if (!child->m_present) {
+            continue;
+        }
+        if (PropertyRef* ref = child->asPropertyRef()) {
+            int32_t n = ref->expandedCount();
+            if (index < n) {
+                slot.reference = ref;
+                slot.referenceIndex = index;
+                return slot;
+            }
+            index -= n;
+        } else if (index-- == 0) {
+            slot.raw = raw;
+            return slot;
+        }
+    }
+    return slot;
+}
+
 iFeature* Feature::childAt(int32_t index) {
     if (index < 0) {
         return nullptr;
@@ -287,21 +313,11 @@ iFeature* Feature::childAt(int32_t index) {
     if (m_refChildren == 0 && m_absentChildren == 0) {
         return static_cast<size_t>(index) < m_children.size() ? m_children[index] : nullptr;
     }
-    for (Feature* child : m_children) {
-        if (!child->m_present) {
-            continue;
-        }
-        if (PropertyRef* ref = child->asPropertyRef()) {
-            int32_t n = ref->expandedCount();
-            if (index < n) {
-                return ref->expandedAt(index);
-            }
-            index -= n;
-        } else if (index-- == 0) {
-            return child;
-        }
+    ChildSlot slot = locateChild(index);
+    if (slot.reference) {
+        return slot.reference->expandedAt(slot.referenceIndex);
     }
-    return nullptr;
+    return slot.found() ? m_children[slot.raw] : nullptr;
 }
 
 iPropertyIterator* Feature::children() {
@@ -377,26 +393,15 @@ bool Feature::insertChildAt(int32_t index, Feature* child) {
     if (index < 0 || !canAdopt(child)) {
         return false;
     }
-    for (size_t raw = 0; raw < m_children.size(); ++raw) {
-        Feature* c = m_children[raw];
-        if (!c->m_present) {
-            continue;
-        }
-        if (PropertyRef* ref = c->asPropertyRef()) {
-            int32_t n = ref->expandedCount();
-            if (index < n) {
-                return ref->insertExpanded(index, child);
-            }
-            index -= n;
-            continue;
-        }
-        if (index-- != 0) {
-            continue;
-        }
-        adoptAt(raw, child);
-        return true;
+    ChildSlot slot = locateChild(index);
+    if (slot.reference) {
+        return slot.reference->insertExpanded(slot.referenceIndex, child);
     }
-    return false;
+    if (!slot.found()) {
+        return false;
+    }
+    adoptAt(slot.raw, child);
+    return true;
 }
 
 void Feature::takeOutChild(size_t raw) {
@@ -415,35 +420,22 @@ void Feature::takeOutChild(size_t raw) {
 }
 
 bool Feature::removeChildAt(int32_t index) {
-    if (index < 0) {
+    ChildSlot slot = locateChild(index);
+    if (slot.reference) {
+        return slot.reference->removeExpanded(slot.referenceIndex);
+    }
+    if (!slot.found()) {
         return false;
     }
-    for (size_t raw = 0; raw < m_children.size(); ++raw) {
-        Feature* c = m_children[raw];
-        if (!c->m_present) {
-            continue;
-        }
-        if (PropertyRef* ref = c->asPropertyRef()) {
-            int32_t n = ref->expandedCount();
-            if (index < n) {
-                return ref->removeExpanded(index);
-            }
-            index -= n;
-            continue;
-        }
-        if (index-- != 0) {
-            continue;
-        }
-        int32_t level = transactionLevel();
-        if (level == -1) {
-            takeOutChild(raw);
-        } else {
-            ChangeRecord::addOnce(currentRecord(level)->removed, c);
-            c->markDeleted(level);
-        }
-        return true;
+    int32_t level = transactionLevel();
+    if (level == -1) {
+        takeOutChild(slot.raw);
+    } else {
+        Feature* c = m_children[slot.raw];
+        ChangeRecord::addOnce(currentRecord(level)->removed, c);
+        c->markDeleted(level);
     }
-    return false;
+    return true;
 }
 
 void Feature::markDeleted(int32_t level) {

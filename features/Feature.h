@@ -158,6 +158,15 @@ private:
     void eraseListener(iFeature* listener, bool all);
     void eraseListensTo(Feature* target, bool all);
     void takeOutChild(size_t rawIndex);
+    // Where the index-th present child stands: inside a property reference's expansion (reference and
+    // its own index) or at a raw position of this list.
+    struct ChildSlot {
+        PropertyRef* reference { nullptr };
+        int32_t referenceIndex { 0 };
+        size_t raw { SIZE_MAX };
+        bool found() const { return raw != SIZE_MAX; }
+    };
+    ChildSlot locateChild(int32_t index) const;
     // Whether child may join this feature's children: not null, not this feature or an ancestor.
     bool canAdopt(const Feature* child) const;
     // Puts child into the list at a raw position, with its reference, counters and transaction record.
