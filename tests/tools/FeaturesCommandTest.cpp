@@ -1,53 +1,23 @@
 // tavui features, run as a driver-UI author runs it, on small documents written for each test.
 #include "harness/TempDir.h"
+#include "tests/tools/ToolRun.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
 namespace {
 
 using nlohmann::json;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
+using toolrun::Outcome;
 
 class FeaturesCommandTest : public ::testing::Test {
 protected:
-    Outcome tavui(const std::vector<std::string>& args) {
-        std::string command = quote(TAVUI_BINARY_DIR "/tools/tavui/tavui") + " features";
-        for (const auto& a : args) {
-            command += " " + quote(a);
-        }
-        command += " >" + quote(m_dir.file("out")) + " 2>" + quote(m_dir.file("err"));
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(m_dir.file("out")), slurp(m_dir.file("err"))};
-    }
+    Outcome tavui(const std::vector<std::string>& args) { return toolrun::tavui(m_dir, "features", args); }
 
     std::string document(const std::string& features, const std::string& id = "P") {
         return m_dir.write("ui.xml",
