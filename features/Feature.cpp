@@ -509,15 +509,27 @@ iFeature* Feature::find(const char16_t* path) {
     return nullptr;
 }
 
+Feature* Feature::searchStart(const char16_t* path) {
+    Feature* start = (path && *path) ? fromInterface(find(path)) : this;
+    return start ? start->lookupBase() : nullptr;
+}
+
+Feature* Feature::findTarget(const std::u16string& path) {
+    if (path.empty()) {
+        return nullptr;
+    }
+    Feature* found = fromInterface(Feature::find(path.c_str()));
+    return found ? found->lookupBase() : nullptr;
+}
+
 iFeature* Feature::findByValue(const char16_t* path, const TypedValue* typed) {
     if (!typed) {
         return nullptr;
     }
-    Feature* start = (path && *path) ? fromInterface(find(path)) : this;
+    Feature* start = searchStart(path);
     if (!start) {
         return nullptr;
     }
-    start = start->lookupBase();
     int32_t count = start->presentChildCount();
     for (int32_t i = 0; i < count; ++i) {
         Feature* child = fromInterface(start->childAt(i));
@@ -532,11 +544,10 @@ iFeature* Feature::findByGrandchild(const char16_t* path, const char16_t* name, 
     if (!typed || !name) {
         return nullptr;
     }
-    Feature* start = (path && *path) ? fromInterface(find(path)) : this;
+    Feature* start = searchStart(path);
     if (!start) {
         return nullptr;
     }
-    start = start->lookupBase();
     int32_t count = start->presentChildCount();
     for (int32_t i = 0; i < count; ++i) {
         Feature* child = fromInterface(start->childAt(i));

@@ -119,6 +119,9 @@ public:
     virtual Feature* findChild(std::u16string_view step);
 
 protected:
+    // The target a reference path names, seen through references (this feature's own look-up, never a
+    // forwarded one); null for an empty path or no match.
+    Feature* findTarget(const std::u16string& path);
     virtual ~Feature();
 
     // A new, empty feature of the same class with name, value type and initial text (for copy).
@@ -167,6 +170,9 @@ private:
         bool found() const { return raw != SIZE_MAX; }
     };
     ChildSlot locateChild(int32_t index) const;
+    // The feature a search starts from: the one path names (this feature for an empty path), seen
+    // through references; null when the path finds nothing.
+    Feature* searchStart(const char16_t* path);
     // Whether child may join this feature's children: not null, not this feature or an ancestor.
     bool canAdopt(const Feature* child) const;
     // Puts child into the list at a raw position, with its reference, counters and transaction record.

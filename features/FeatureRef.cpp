@@ -9,16 +9,9 @@ void FeatureRef::resolve() {
         m_target->Feature::removeListener(this);
         m_target = nullptr;
     }
-    if (m_targetPath.empty()) {
-        return;
-    }
-    Feature* found = fromInterface(Feature::find(m_targetPath.c_str()));
-    if (!found) {
-        return;
-    }
+    Feature* found = findTarget(m_targetPath);
     // A chain of references that leads back here would make every forwarded operation endless.
-    found = found->lookupBase();
-    if (found == this) {
+    if (!found || found == this) {
         return;
     }
     m_target = found;

@@ -18,14 +18,10 @@ void PropertyRef::resolve() {
         m_target->Feature::removeListener(this);
         m_target = nullptr;
     }
-    if (m_targetPath.empty()) {
-        return;
-    }
-    Feature* found = fromInterface(Feature::find(m_targetPath.c_str()));
+    Feature* found = findTarget(m_targetPath);
     if (!found) {
         return;
     }
-    found = found->lookupBase();
     // A target that contains this reference would list the reference among its own children.
     for (Feature* f = this; f; f = f->rawParent()) {
         if (f == found) {
