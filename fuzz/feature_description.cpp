@@ -12,7 +12,7 @@
 #include "harness/TempDir.h"
 #include "harness/TestHost.h"
 
-#include <tvp/MessageBoxPolicy.h>
+#include <tvp/testing/MessageBoxPolicy.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 # declarations of the dual interfaces and the typed invoke stubs.
 file(GLOB TYPELIBGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/typelibgen/*.cpp)
 add_executable(typelibgen ${TYPELIBGEN_SOURCES})
-target_include_directories(typelibgen PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(typelibgen PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/include)
 target_link_libraries(typelibgen PRIVATE nlohmann_json::nlohmann_json)
 
 set(TAVUI_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)

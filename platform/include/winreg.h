@@ -1,5 +1,5 @@
 // The registry: keys and values under the standard roots, kept in memory by the platform (see
-// tvp/registry.h for seeding and inspecting it). Key and value names compare without regard to case.
+// tvp/testing/registry.h for seeding and inspecting it). Key and value names compare without regard to case.
 #pragma once
 
 #include <minwinbase.h>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include <tvp/MessageBoxPolicy.h>
+#include <tvp/testing/MessageBoxPolicy.h>
 
 #include "entry/uiContext.h"
 #include "features/Feature.h"

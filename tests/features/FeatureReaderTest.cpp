@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <tvp/MessageBoxPolicy.h>
+#include <tvp/testing/MessageBoxPolicy.h>
 #include <tvp/text.h>
 #include <winuser.h>
 

@@ -1,11 +1,11 @@
 #include "resources/Provider.h"
 #include "resources/ResourceChain.h"
 
-#include "RepositoryBytes.h"
+#include "tests/fixtures/RepositoryBytes.h"
 #include "harness/TempDir.h"
 #include "tavui/host.h"
 
-#include <tvp/icon.h>
+#include <tvp/testing/icon.h>
 
 #include <gtest/gtest.h>
 

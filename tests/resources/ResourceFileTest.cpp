@@ -1,6 +1,6 @@
 #include "resources/ResourceFile.h"
 
-#include "RepositoryBytes.h"
+#include "tests/fixtures/RepositoryBytes.h"
 #include "harness/TempDir.h"
 #include "tavui/host.h"
 

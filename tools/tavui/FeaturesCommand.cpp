@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <tvp/MessageBoxPolicy.h>
+#include <tvp/testing/MessageBoxPolicy.h>
 #include <tvp/text.h>
 #include <winuser.h>
 

@@ -157,7 +157,7 @@ std::string CppWriter::stubs(const std::string& headerName) const {
     out << "// Generated from the " << m_library.name << " description in automation/; do not edit.\n"
         << "// Typed invoke stubs: ITypeInfo::Invoke converts the arguments to the declared types and calls\n"
         << "// the C++ method through these.\n"
-        << "#include \"" << headerName << "\"\n\n#include <tvp/typelib.h>\n\nnamespace {\n";
+        << "#include \"" << headerName << "\"\n\n#include <tvp/InvokeStubs.h>\n\nnamespace {\n";
     for (const auto& type : m_library.types) {
         if (!ownsDeclaration(type)) {
             continue;

@@ -1,7 +1,7 @@
-// Writes the binary type-library format described in platform/src/typelib/TypeLibraryFormat.h.
+// Writes the binary type-library format described in platform/include/tvp/TypeLibraryFormat.h.
 #include "TypeLibraryWriter.h"
 
-#include "platform/src/typelib/TypeLibraryFormat.h"
+#include <tvp/TypeLibraryFormat.h>
 
 #include <cstring>
 

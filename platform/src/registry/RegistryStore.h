@@ -3,7 +3,7 @@
 
 #include <winreg.h>
 
-#include <tvp/registry.h>
+#include <tvp/testing/registry.h>
 
 #include <map>
 #include <memory>

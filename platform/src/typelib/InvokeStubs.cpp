@@ -1,5 +1,5 @@
 // The table of typed invoke stubs, by interface.
-#include <tvp/typelib.h>
+#include <tvp/InvokeStubs.h>
 
 #include <cstring>
 #include <map>

@@ -5,7 +5,7 @@
 #include <oleauto.h>
 
 #include <tvp/text.h>
-#include <tvp/typelib.h>
+#include <tvp/InvokeStubs.h>
 
 #include <new>
 

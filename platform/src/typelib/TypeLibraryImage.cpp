@@ -1,7 +1,7 @@
 // Reading and checking the binary type-library format (TypeLibraryFormat.h).
 #include "TypeLibraryImage.h"
 
-#include "TypeLibraryFormat.h"
+#include <tvp/TypeLibraryFormat.h>
 
 #include <cstring>
 

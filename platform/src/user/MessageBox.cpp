@@ -2,7 +2,7 @@
 #include <winbase.h>
 #include <winuser.h>
 
-#include <tvp/MessageBoxPolicy.h>
+#include <tvp/testing/MessageBoxPolicy.h>
 
 extern "C" int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
     int answer = tvp::MessageBoxPolicy::show(hWnd, lpText, lpCaption, uType);

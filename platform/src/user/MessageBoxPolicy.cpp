@@ -1,5 +1,5 @@
 // The answering side of the headless message box: queued answers, the callback and the record of calls.
-#include <tvp/MessageBoxPolicy.h>
+#include <tvp/testing/MessageBoxPolicy.h>
 
 #include <winuser.h>
 

@@ -5,7 +5,7 @@
 
 #include <harness/RegistrySettings.h>
 #include <tvp/codepage.h>
-#include <tvp/registry.h>
+#include <tvp/testing/registry.h>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <winuser.h>
 #include <wingdi.h>
 
-#include <tvp/icon.h>
+#include <tvp/testing/icon.h>
 
 #include <cstring>
 #include <memory>

@@ -3,7 +3,7 @@
 #include <winerror.h>
 
 #include <tvp/codepage.h>
-#include <tvp/registry.h>
+#include <tvp/testing/registry.h>
 #include <tvp/text.h>
 
 #include "RegistryStore.h"

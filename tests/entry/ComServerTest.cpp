@@ -8,7 +8,7 @@
 #include "entry/TypeLibraryFile.h"
 
 #include <harness/TempDir.h>
-#include <tvp/registry.h>
+#include <tvp/testing/registry.h>
 #include <tvp/text.h>
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <tvp/MessageBoxPolicy.h>
+#include <tvp/testing/MessageBoxPolicy.h>
 
 using tvp::MessageBoxCall;
 using tvp::MessageBoxPolicy;

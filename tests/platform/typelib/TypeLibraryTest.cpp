@@ -10,7 +10,7 @@
 #include <harness/TempDir.h>
 #include <tvp/ComPtr.h>
 #include <tvp/module.h>
-#include <tvp/registry.h>
+#include <tvp/testing/registry.h>
 #include <tvp/text.h>
 
 #include <gtest/gtest.h>

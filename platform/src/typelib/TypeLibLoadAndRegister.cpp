@@ -7,7 +7,7 @@
 #include <tvp/text.h>
 
 #include "TypeLib.h"
-#include "TypeLibraryFormat.h"
+#include <tvp/TypeLibraryFormat.h>
 #include "TypeLibraryImage.h"
 
 #include <algorithm>

@@ -1,53 +1,26 @@
 // The rsrc subcommands of the tavui program, run as a user runs them.
-#include "RepositoryBytes.h"
+#include "tests/fixtures/RepositoryBytes.h"
+#include "tests/tools/ToolRun.h"
 #include "harness/TempDir.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
+#include <string>
+#include <vector>
 
 namespace {
 
 using nlohmann::json;
 using namespace std::string_literals;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) {
-        q += c == '\'' ? "'\\''"s : std::string(1, c);
-    }
-    return q + "'";
-}
+using toolrun::Outcome;
 
 class RsrcCommandTest : public ::testing::Test {
 protected:
-    Outcome tavui(const std::vector<std::string>& args) {
-        std::string command = quote(TAVUI_BINARY_DIR "/tools/tavui/tavui");
-        for (const auto& a : args) {
-            command += " " + quote(a);
-        }
-        command += " >" + quote(m_dir.file("out")) + " 2>" + quote(m_dir.file("err"));
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(m_dir.file("out")), slurp(m_dir.file("err"))};
-    }
+    // `tavui rsrc ARGS...`
+    Outcome rsrc(const std::vector<std::string>& args) { return toolrun::tavui(m_dir, "rsrc", args); }
 
     harness::TempDir m_dir;
 };
@@ -80,10 +53,10 @@ TEST_F(RsrcCommandTest, PackAndDumpRoundTripAManifest) {
         }
       }
     })j");
-    Outcome pack = tavui({"rsrc", "pack", m_dir.file("m.json"), "-o", m_dir.file("out.rsrc")});
+    Outcome pack = rsrc({"pack", m_dir.file("m.json"), "-o", m_dir.file("out.rsrc")});
     ASSERT_EQ(pack.status, 0) << pack.err;
 
-    Outcome dump = tavui({"rsrc", "dump", m_dir.file("out.rsrc"), "--json"});
+    Outcome dump = rsrc({"dump", m_dir.file("out.rsrc"), "--json"});
     ASSERT_EQ(dump.status, 0) << dump.err;
     const json expected = json::parse(R"j({"languages": [
       {"id": 0,
@@ -104,7 +77,7 @@ TEST_F(RsrcCommandTest, PackAndDumpRoundTripAManifest) {
     ]})j");
     EXPECT_EQ(json::parse(dump.out), expected);
 
-    Outcome text = tavui({"rsrc", "dump", m_dir.file("out.rsrc")});
+    Outcome text = rsrc({"dump", m_dir.file("out.rsrc")});
     EXPECT_EQ(text.status, 0);
     EXPECT_NE(text.out.find("language 1031 (0x0407)"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("orient: 4 images of 16x16"), std::string::npos) << text.out;
@@ -117,7 +90,7 @@ TEST_F(RsrcCommandTest, GetResolvesThroughTheChainAsTheEngineDoes) {
       "2055": {"strings": {"Title": "Swiss German"}},
       "3079": {"strings": {"Title": "Austrian German"}}
     }})j");
-    ASSERT_EQ(tavui({"rsrc", "pack", m_dir.file("m.json"), "-o", m_dir.file("r.rsrc")}).status, 0);
+    ASSERT_EQ(rsrc({"pack", m_dir.file("m.json"), "-o", m_dir.file("r.rsrc")}).status, 0);
     const std::string repository = m_dir.file("r.rsrc");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--lang", "1033", "!Title"}, "English\n"},
@@ -132,9 +105,9 @@ TEST_F(RsrcCommandTest, GetResolvesThroughTheChainAsTheEngineDoes) {
         {{"!Title", "--lang", "1033"}, "English\n"},
     };
     for (const auto& [args, output] : cases) {
-        std::vector<std::string> full{"rsrc", "get", repository};
+        std::vector<std::string> full{"get", repository};
         full.insert(full.end(), args.begin(), args.end());
-        Outcome get = tavui(full);
+        Outcome get = rsrc(full);
         EXPECT_EQ(get.status, 0) << get.err;
         EXPECT_EQ(get.out, output) << args[1];
     }
@@ -152,15 +125,15 @@ TEST_F(RsrcCommandTest, DamagedRepositoriesGiveTheEngineErrorText) {
     };
     for (const auto& [bytes, error] : cases) {
         const std::string path = m_dir.write("bad.rsrc", bytes);
-        for (const auto& args : {std::vector<std::string>{"rsrc", "dump", path, "--json"},
-                                 std::vector<std::string>{"rsrc", "get", path, "--lang", "1033", "!a"}}) {
-            Outcome run = tavui(args);
-            EXPECT_NE(run.status, 0) << args[1];
-            EXPECT_NE(run.err.find(error), std::string::npos) << args[1] << ": " << run.err;
+        for (const auto& args : {std::vector<std::string>{"dump", path, "--json"},
+                                 std::vector<std::string>{"get", path, "--lang", "1033", "!a"}}) {
+            Outcome run = rsrc(args);
+            EXPECT_NE(run.status, 0) << args[0];
+            EXPECT_NE(run.err.find(error), std::string::npos) << args[0] << ": " << run.err;
             EXPECT_EQ(run.out, "");
         }
     }
-    Outcome missing = tavui({"rsrc", "dump", m_dir.file("none.rsrc")});
+    Outcome missing = rsrc({"dump", m_dir.file("none.rsrc")});
     EXPECT_NE(missing.status, 0);
 }
 
@@ -181,23 +154,23 @@ TEST_F(RsrcCommandTest, PackExplainsBadManifests) {
     };
     for (const auto& [manifest, message] : cases) {
         m_dir.write("m.json", manifest);
-        Outcome pack = tavui({"rsrc", "pack", m_dir.file("m.json"), "-o", m_dir.file("o.rsrc")});
+        Outcome pack = rsrc({"pack", m_dir.file("m.json"), "-o", m_dir.file("o.rsrc")});
         EXPECT_NE(pack.status, 0) << manifest;
         EXPECT_NE(pack.err.find(message), std::string::npos) << manifest << ": " << pack.err;
     }
     m_dir.write("not.ico", "not an icon");
     m_dir.write("m.json", R"j({"languages": {"0": {"icons": {"I": "not.ico"}}}})j");
-    EXPECT_NE(tavui({"rsrc", "pack", m_dir.file("m.json"), "-o", m_dir.file("o.rsrc")}).status, 0);
-    EXPECT_NE(tavui({"rsrc", "pack", m_dir.file("m.json")}).status, 0);
+    EXPECT_NE(rsrc({"pack", m_dir.file("m.json"), "-o", m_dir.file("o.rsrc")}).status, 0);
+    EXPECT_NE(rsrc({"pack", m_dir.file("m.json")}).status, 0);
 }
 
 // The bundled sample: neutral, English and German blocks with every kind of entry but blobs' files.
 TEST_F(RsrcCommandTest, TheSampleRepositoryPacksAndResolves) {
     const std::string repository = m_dir.file("sample.rsrc");
     Outcome pack =
-        tavui({"rsrc", "pack", TAVUI_SOURCE_DIR "/samples/resources/manifest.json", "-o", repository});
+        rsrc({"pack", TAVUI_SOURCE_DIR "/samples/resources/manifest.json", "-o", repository});
     ASSERT_EQ(pack.status, 0) << pack.err;
-    Outcome dump = tavui({"rsrc", "dump", repository, "--json"});
+    Outcome dump = rsrc({"dump", repository, "--json"});
     ASSERT_EQ(dump.status, 0) << dump.err;
     const json sample = json::parse(dump.out);
     ASSERT_EQ(sample["languages"].size(), 3u);
@@ -214,10 +187,10 @@ TEST_F(RsrcCommandTest, TheSampleRepositoryPacksAndResolves) {
         {"1036", "Document Properties\n"},
     };
     for (const auto& [language, title] : labels) {
-        EXPECT_EQ(tavui({"rsrc", "get", repository, "--lang", language, "!DocTitle"}).out, title);
+        EXPECT_EQ(rsrc({"get", repository, "--lang", language, "!DocTitle"}).out, title);
     }
-    EXPECT_EQ(tavui({"rsrc", "get", repository, "--lang", "1031", "!$CTRL"}).out, "Strg\n");
-    EXPECT_EQ(tavui({"rsrc", "get", repository, "--lang", "1031", "!$ALT"}).out, "Alt\n");
+    EXPECT_EQ(rsrc({"get", repository, "--lang", "1031", "!$CTRL"}).out, "Strg\n");
+    EXPECT_EQ(rsrc({"get", repository, "--lang", "1031", "!$ALT"}).out, "Alt\n");
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // The platform's CreateIconFromResourceEx, which makes the icons of the repository, checks the record it
 // is given before it reads it.
-#include "RepositoryBytes.h"
+#include "tests/fixtures/RepositoryBytes.h"
 
 #include <windows.h>
 #include <winuser.h>
 
-#include <tvp/icon.h>
+#include <tvp/testing/icon.h>
 
 #include <gtest/gtest.h>
 
