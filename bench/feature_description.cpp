@@ -18,6 +18,8 @@
 #include "harness/TestHost.h"
 #include "view/TvXmlDocument.h"
 
+using namespace tavui;
+
 namespace {
 
 constexpr int kLists = 500;

@@ -13,6 +13,8 @@
 #include <map>
 #include <vector>
 
+using namespace tavui;
+
 namespace {
 
 constexpr int kLanguages = 20;

@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+using namespace tavui;
+
 namespace {
 
 // Frames of panes of panels of widgets, each with its property assignments, and a device with a

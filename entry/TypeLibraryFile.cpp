@@ -5,6 +5,8 @@
 
 #include <tvp/module.h>
 
+namespace tavui {
+
 namespace {
 
 // Process-wide and unguarded: contexts are created and released on the host's user-interface thread.
@@ -102,3 +104,5 @@ const std::u16string& typeLibraryPath() {
 int typeLibraryUsers() {
     return g_users;
 }
+
+} // namespace tavui

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace tavui {
+
 // Called at every context construction: the first user writes the file.
 void acquireTypeLibrary();
 // Called at every context tear-down: the last user deletes the file. A release without an
@@ -15,3 +17,5 @@ void releaseTypeLibrary();
 const std::u16string& typeLibraryPath();
 // Number of current users (for tests).
 int typeLibraryUsers();
+
+} // namespace tavui

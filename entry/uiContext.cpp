@@ -13,6 +13,8 @@
 #include "features/FeatureReader.h"
 #include "features/Ref.h"
 
+using namespace tavui;
+
 uiContext::uiContext() {
     acquireTypeLibrary();
 }

@@ -18,6 +18,8 @@
 #include "features/Ref.h"
 #include "view/TvXmlDocument.h"
 
+using namespace tavui;
+
 namespace {
 
 constexpr FeatureType kFeatureTypes[] = {

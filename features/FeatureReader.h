@@ -7,7 +7,10 @@
 #include <string_view>
 
 class Feature;
+namespace tavui {
 class TvXmlNode;
+}
+using tavui::TvXmlNode;
 class uiContext;
 
 // One entry of the feature type table: the "type" text, the class kind and the value type.

@@ -4,6 +4,8 @@
 #include <winuser.h>
 #include <commctrl.h>
 
+namespace tavui {
+
 namespace {
 
 struct DictionaryEntry {
@@ -199,3 +201,5 @@ uint32_t Cdictionary::lookup(std::u16string_view name) const {
     auto it = m_entries.find(name);
     return it == m_entries.end() ? 0 : it->second;
 }
+
+} // namespace tavui

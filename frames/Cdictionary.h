@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavui {
+
 class Cdictionary {
 public:
     // The process's dictionary, made on first use.
@@ -24,3 +26,5 @@ private:
 
     std::map<std::u16string, uint32_t, std::less<>> m_entries;
 };
+
+} // namespace tavui

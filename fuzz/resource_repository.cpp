@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace tavui;
+
 namespace {
 
 const harness::TempDir& directory() {

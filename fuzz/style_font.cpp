@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace tavui;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string text(size / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i) {

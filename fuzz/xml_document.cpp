@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace tavui;
+
 namespace {
 
 size_t walk(TvXmlNode& node) {

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <winuser.h>
 
+namespace tavui {
+
 namespace {
 
 template <typename T> const T* find(const std::optional<ResourceTable<T>>& table, std::u16string_view name) {
@@ -73,3 +75,5 @@ int32_t LanguageResources::languageId() const {
 const std::u16string* LanguageResources::getString(std::u16string_view name) const {
     return find(m_set.strings, name);
 }
+
+} // namespace tavui

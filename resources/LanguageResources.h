@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+namespace tavui {
+
 class LanguageResources {
 public:
     // A view of the set, which must outlive it.
@@ -32,3 +34,5 @@ private:
     const ResourceSet& m_set;
     ResourceTable<HICON> m_icons;
 };
+
+} // namespace tavui

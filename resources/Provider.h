@@ -5,6 +5,8 @@
 #include "resources/ResourceChain.h"
 #include "resources/ResourceProvider.h"
 
+namespace tavui {
+
 class Provider : public ResourceProvider {
 public:
     explicit Provider(const ResourceChain& chain) : m_chain(chain) {}
@@ -14,3 +16,5 @@ public:
 private:
     const ResourceChain& m_chain;
 };
+
+} // namespace tavui

@@ -1,5 +1,7 @@
 #include "resources/ResourceChain.h"
 
+namespace tavui {
+
 namespace {
 
 template <typename T, typename Lookup>
@@ -59,3 +61,5 @@ bool ResourceChain::resolveText(std::u16string_view text, std::u16string& out, b
     }
     return true;
 }
+
+} // namespace tavui

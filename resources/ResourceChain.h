@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavui {
+
 class ResourceChain {
 public:
     // Opens the repository at path; the chain starts without languages.
@@ -35,3 +37,5 @@ private:
     ResourceRepository m_repository;
     std::vector<LanguageResources*> m_languages; // owned by the repository
 };
+
+} // namespace tavui

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tavui {
+
 namespace {
 
 constexpr char kMagic[8] = {'T', 'V', 'K', 'u', 'R', 'S', 'R', 'C'};
@@ -322,3 +324,5 @@ std::unique_ptr<ResourceSet> ResourceFile::parseBlock(int32_t languageId, const 
     }
     return set;
 }
+
+} // namespace tavui

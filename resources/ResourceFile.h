@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace tavui {
+
 class ResourceFile {
 public:
     struct DirectoryEntry {
@@ -51,3 +53,5 @@ private:
     std::map<int32_t, DirectoryEntry> m_directory;
     std::map<int32_t, std::unique_ptr<ResourceSet>> m_loaded;
 };
+
+} // namespace tavui

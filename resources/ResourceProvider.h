@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavui {
+
 class ResourceProvider {
 public:
     virtual ~ResourceProvider() = default;
@@ -11,3 +13,5 @@ public:
     // holds the label itself).
     virtual bool resolve(std::u16string_view text, std::u16string& out) = 0;
 };
+
+} // namespace tavui

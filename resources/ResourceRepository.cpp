@@ -1,5 +1,7 @@
 #include "resources/ResourceRepository.h"
 
+namespace tavui {
+
 namespace {
 
 constexpr int32_t kPrimaryLanguageMask = 0x3FF;
@@ -46,3 +48,5 @@ LanguageResources* ResourceRepository::findLanguage(int32_t languageId) {
     }
     return nullptr;
 }
+
+} // namespace tavui

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace tavui {
+
 class ResourceRepository {
 public:
     // Opens the file and reads its directory. A file that cannot be opened gives an empty repository;
@@ -29,3 +31,5 @@ private:
     // Declared after the file: the language resources view its blocks and end first.
     std::map<int32_t, std::unique_ptr<LanguageResources>> m_languages;
 };
+
+} // namespace tavui

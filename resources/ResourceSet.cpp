@@ -1,5 +1,7 @@
 #include "resources/ResourceSet.h"
 
+namespace tavui {
+
 namespace {
 
 bool isUncompressedDepth(WORD bitCount) {
@@ -43,3 +45,5 @@ uint32_t ImageListData::imageCount() const {
     }
     return uint32_t(strip.header.biWidth) / imageWidth;
 }
+
+} // namespace tavui

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace tavui {
+
 // A device-independent bitmap as the repository stores it: the header, the colour table and the pixel
 // bits in DIB order. An empty colour table or empty bits mean that part is absent.
 struct BitmapData {
@@ -69,3 +71,5 @@ public:
 private:
     int32_t m_languageId;
 };
+
+} // namespace tavui

@@ -7,6 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace tavui {
+
 namespace {
 
 constexpr size_t kMaxText = 32767;
@@ -175,3 +177,5 @@ std::string ResourceWriter::bytes() const {
     }
     return out;
 }
+
+} // namespace tavui

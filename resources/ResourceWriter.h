@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace tavui {
+
 class ResourceWriter {
 public:
     // Adds a language block (once per id; later calls find the same block). Every add below adds the
@@ -45,3 +47,5 @@ private:
 
     std::vector<Block> m_blocks;
 };
+
+} // namespace tavui

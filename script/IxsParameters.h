@@ -1,6 +1,8 @@
 // The value channel between the automation bridge and engine code: engine objects read the arguments of
 // a script call and write its result only through this interface, so that nothing outside the bridge
-// touches automation types. The operation order is part of the contract with the bridge.
+// touches automation types. The operation order is part of the contract with the bridge. Unlike the rest
+// of the engine it is not in namespace tavui: the public host header names it, beside the host
+// interfaces, in the global namespace.
 #pragma once
 
 #include <cstdint>

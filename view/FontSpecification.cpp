@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace tavui {
+
 namespace {
 
 std::u16string_view trimBlanks(std::u16string_view text) {
@@ -213,3 +215,5 @@ LOGFONTW FontSpecification::toPlatformFontRecord() const {
     font.lfFaceName[length] = 0;
     return font;
 }
+
+} // namespace tavui

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavui {
+
 constexpr uint32_t kFontBold = 1;
 constexpr uint32_t kFontItalic = 2;
 constexpr uint32_t kFontStrikeOut = 4;
@@ -68,3 +70,5 @@ private:
     uint32_t m_styleMask{0};
     std::optional<COLORREF> m_color;
 };
+
+} // namespace tavui

@@ -2,6 +2,8 @@
 
 #include "tavui/host.h"
 
+namespace tavui {
+
 StringTokenizer::StringTokenizer(std::u16string text, std::u16string delimiters, bool returnDelimiters)
     : m_delimiters(delimiters.empty() ? std::u16string(u" ") : std::move(delimiters)), m_text(std::move(text)),
       m_returnDelimiters(returnDelimiters) {
@@ -67,3 +69,5 @@ void StringTokenizer::scan() {
         m_position = d + 1;
     }
 }
+
+} // namespace tavui

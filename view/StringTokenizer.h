@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace tavui {
+
 class StringTokenizer {
 public:
     // An empty delimiter set means a blank. With returnDelimiters, a delimiter that ends a token comes
@@ -24,3 +26,5 @@ private:
     bool m_returnDelimiters { false };
     std::u16string m_handedOut;
 };
+
+} // namespace tavui

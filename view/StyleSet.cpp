@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace tavui {
+
 namespace {
 
 struct WidgetStyleName {
@@ -85,3 +87,5 @@ StyleSet StyleSet::parseStyle(std::u16string_view text) {
     }
     return styles;
 }
+
+} // namespace tavui

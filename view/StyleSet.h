@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace tavui {
+
 // The widget style bits, named "TV_..." in style expressions.
 constexpr uint32_t kTvBitmapBottom = 1;
 constexpr uint32_t kTvBitmapCenter = 2;
@@ -41,3 +43,5 @@ private:
     uint32_t m_widgetStyle{0};
     uint32_t m_windowStyle{0};
 };
+
+} // namespace tavui

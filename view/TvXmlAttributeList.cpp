@@ -3,6 +3,8 @@
 #include "tavui/host.h"
 #include "view/TvXmlNode.h"
 
+namespace tavui {
+
 TvXmlAttributeList::TvXmlAttributeList() = default;
 TvXmlAttributeList::~TvXmlAttributeList() = default;
 
@@ -31,3 +33,5 @@ void TvXmlAttributeList::append(std::unique_ptr<TvXmlNode> node) {
         m_nodes.push_back(std::move(node));
     }
 }
+
+} // namespace tavui

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavui {
+
 class TvXmlNode;
 
 class TvXmlAttributeList {
@@ -49,3 +51,5 @@ public:
 private:
     std::vector<std::unique_ptr<TvXmlNode>> m_nodes;
 };
+
+} // namespace tavui

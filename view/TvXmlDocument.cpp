@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+namespace tavui {
+
 namespace {
 
 constexpr const char* kLoadFailed = "Unable to load XML document";
@@ -515,3 +517,5 @@ void TvXmlDocument::load(const char* path) {
 TvXmlAttributeList& TvXmlDocument::rootChildren() {
     return m_root->children();
 }
+
+} // namespace tavui

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace tavui {
+
 class TvXmlDocument {
 public:
     // Limits of what load accepts.
@@ -59,3 +61,5 @@ private:
     std::vector<std::unique_ptr<TvXmlNode>> m_retiredRoots;
     std::string m_loadError;
 };
+
+} // namespace tavui

@@ -3,6 +3,8 @@
 #include <libxml/tree.h>
 #include <tvp/text.h>
 
+namespace tavui {
+
 namespace {
 
 std::u16string fromXml(const xmlChar* text) {
@@ -182,3 +184,5 @@ TvXmlAttributeList& TvXmlNode::children() {
 const std::u16string* TvXmlNode::attribute(std::u16string_view name) {
     return attributes().findByName(name);
 }
+
+} // namespace tavui

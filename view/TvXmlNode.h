@@ -13,6 +13,8 @@
 struct _xmlDoc;
 struct _xmlNode;
 
+namespace tavui {
+
 class TvXmlNode {
 public:
     // DOM node type numbers.
@@ -64,3 +66,5 @@ private:
     int32_t m_type{0};
     std::u16string m_value;
 };
+
+} // namespace tavui

@@ -18,6 +18,8 @@
 #include <iterator>
 #include <sys/stat.h>
 
+using namespace tavui;
+
 namespace {
 
 const std::u16string kLibraryKey = u"HKCR\\TypeLib\\{9933B92B-92C6-485C-850E-483C5F852697}";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tavui;
+
 namespace {
 
 // The values as the public Windows documentation gives them, written out independently of the platform

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tavui;
+
 using namespace std::string_literals;
 
 namespace {

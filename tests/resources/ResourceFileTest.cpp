@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace tavui;
+
 namespace {
 
 using namespace repo;

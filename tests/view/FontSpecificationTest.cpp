@@ -6,6 +6,8 @@
 
 #include <climits>
 
+using namespace tavui;
+
 namespace {
 
 struct FontCase {

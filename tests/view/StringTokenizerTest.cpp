@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace tavui;
+
 namespace {
 
 std::vector<std::u16string> tokens(const std::u16string& text, const std::u16string& delimiters,

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace tavui;
+
 namespace {
 
 std::string u8(const std::u16string& s) {

@@ -37,6 +37,8 @@
 #include "harness/TestHost.h"
 #include "view/TvXmlDocument.h"
 
+using namespace tavui;
+
 namespace {
 
 const char kUsage[] =

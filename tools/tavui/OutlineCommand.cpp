@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace tavui;
+
 namespace {
 
 struct Counts {

@@ -28,6 +28,8 @@
 #include <sstream>
 #include <stdexcept>
 
+using namespace tavui;
+
 namespace {
 
 using nlohmann::json;
