@@ -1,6 +1,8 @@
-// Feature model costs: value get and set through a feature, path look-up in deep and wide trees, and
-// one evaluated transaction in trees of up to 10,000 features. Each engine figure runs beside a
-// baseline over plain C++ data of the same shape, so that the ratio shows the model's own overhead.
+// Feature model costs: value get and set through a feature, path look-up in deep and wide trees, one
+// evaluated transaction in trees of up to 100,000 features, and one change with a fixed number of
+// dependents in trees of growing size (its cost must follow the dependents, not the tree). Engine
+// figures run beside a baseline over plain C++ data of the same shape, so that the ratio shows the
+// model's own overhead.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,10 +13,14 @@
 
 #include "entry/uiContext.h"
 #include "features/DevFeature.h"
+#include "features/ExprFeature.h"
 #include "features/Feature.h"
 #include "features/FeatureFactory.h"
+#include "features/FeatureReader.h"
 #include "features/Ref.h"
 #include "harness/TestHost.h"
+
+using namespace tavui;
 
 namespace {
 
@@ -114,7 +120,7 @@ void BM_FindWide(benchmark::State& state) {
     }
     state.SetComplexityN(width);
 }
-BENCHMARK(BM_FindWide)->RangeMultiplier(10)->Range(10, 10000)->Complexity();
+BENCHMARK(BM_FindWide)->RangeMultiplier(10)->Range(10, 100000)->Complexity();
 
 void BM_FindWideBaseline(benchmark::State& state) {
     int width = static_cast<int>(state.range(0));
@@ -135,7 +141,7 @@ void BM_FindWideBaseline(benchmark::State& state) {
     }
     state.SetComplexityN(width);
 }
-BENCHMARK(BM_FindWideBaseline)->RangeMultiplier(10)->Range(10, 10000)->Complexity();
+BENCHMARK(BM_FindWideBaseline)->RangeMultiplier(10)->Range(10, 100000)->Complexity();
 
 // ---- one evaluated transaction
 
@@ -172,7 +178,7 @@ void BM_EvalAfterOneChange(benchmark::State& state) {
     context->setFeatureRoot(nullptr);
     context->release();
 }
-BENCHMARK(BM_EvalAfterOneChange)->RangeMultiplier(10)->Range(10, 10000)->Complexity();
+BENCHMARK(BM_EvalAfterOneChange)->RangeMultiplier(10)->Range(10, 100000)->Complexity();
 
 // Baseline: the three pre-order walks of a plain tree of the same shape, touching each node.
 void BM_EvalBaselineThreeWalks(benchmark::State& state) {
@@ -205,6 +211,50 @@ void BM_EvalBaselineThreeWalks(benchmark::State& state) {
     }
     state.SetComplexityN(count);
 }
-BENCHMARK(BM_EvalBaselineThreeWalks)->RangeMultiplier(10)->Range(10, 10000)->Complexity();
+BENCHMARK(BM_EvalBaselineThreeWalks)->RangeMultiplier(10)->Range(10, 100000)->Complexity();
+
+// ---- one change with a fixed number of dependents
+
+constexpr int kDependents = 10;
+
+// One setting that ten expressions compare, in a tree of `count` features: one transaction per
+// iteration changes the setting, evaluates (the expressions recompute and change in turn) and closes.
+void BM_ChangeWithTenDependents(benchmark::State& state) {
+    int count = static_cast<int>(state.range(0));
+    auto* context = static_cast<uiContext*>(getDevIC());
+    Ref<Feature> root = Ref<Feature>::adopt(makeFeature(u"Device", kTavDevice, 0, nullptr));
+    Feature* setting = buildTree(root.get(), count - kDependents - 1);
+    setting->setHid(1);
+    Feature* rules = addChild(root.get(), u"Rules", kTavNone);
+    std::u16string path = setting->pathFromRoot();
+    for (int i = 0; i < kDependents; ++i) {
+        Ref<Feature> rule = Ref<Feature>::adopt(
+            new ExprFeature((u"r" + tvp::toU16(i)).c_str(), path.c_str(), nullptr, tvp::toU16(i).c_str(), u"GT"));
+        rules->appendChild(rule.get());
+    }
+    context->setFeatureRoot(root.get());
+    prepareFeatureModel(root.get());
+    // Expressions hold values as they do in a running view, so that a change reaches them.
+    for (const Ref<Feature>& rule : rules->rawChildren()) {
+        bool truth = false;
+        rule->value()->asBool(&truth);
+    }
+    harness::TestHost host;
+    host.attach(context);
+    int32_t n = 0;
+    for (auto _ : state) {
+        context->openTransaction();
+        // Alternates around the constants, so that every expression changes its truth each time.
+        setting->value()->assignLong((++n & 1) ? kDependents : -1);
+        context->evalTransaction();
+        context->closeTransaction();
+        host.clearRequests();
+    }
+    state.SetComplexityN(count);
+    host.detach();
+    context->setFeatureRoot(nullptr);
+    context->release();
+}
+BENCHMARK(BM_ChangeWithTenDependents)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
 
 } // namespace

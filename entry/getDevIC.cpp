@@ -2,12 +2,13 @@
 #include <new>
 
 #include <tavui/host.h>
+#include <tvp/export.h>
 
 #include "entry/uiContext.h"
 
-extern "C" iContext* getDevIC() {
+extern "C" TVP_EXPORT iContext* getDevIC() {
     try {
-        return new uiContext();
+        return new tavui::uiContext();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -13,7 +13,7 @@
 #include "features/FeatureReader.h"
 #include "features/Ref.h"
 
-using namespace tavui;
+namespace tavui {
 
 uiContext::uiContext() {
     acquireTypeLibrary();
@@ -81,7 +81,7 @@ int32_t uiContext::resolve(PropertyRequest* request) {
     return result;
 }
 
-Feature* uiContext::getConfig(int32_t kind, int32_t valueType) {
+Feature* uiContext::getConfig(TavConfigKind kind, int32_t valueType) {
     Ref<Feature> config = Ref<Feature>::adopt(new Feature(u"Config", valueType, nullptr));
     PropertyRequest request{kind, kTavGiveValue, nullptr, config.get()};
     if (resolve(&request) != 0) {
@@ -94,7 +94,7 @@ HANDLE uiContext::printerHandle() {
     if (m_printerHandle) {
         return m_printerHandle;
     }
-    Ref<Feature> config = Ref<Feature>::adopt(getConfig(5, kTavULong));
+    Ref<Feature> config = Ref<Feature>::adopt(getConfig(kTavConfigPrinterHandle, kTavULong));
     uint32_t handle = 0;
     if (config && config->value()->asULong(&handle) == 0) {
         m_printerHandle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle));
@@ -128,10 +128,6 @@ int32_t uiContext::sheet(bool documentVariant, PROPSHEETUI_INFO* info, LPARAM pa
     // Nothing may escape to the host: every failure becomes the answer 1.
     try {
         return dispatch(documentVariant, info, param);
-    } catch (const TavTextException&) {
-        return 1;
-    } catch (const std::exception&) {
-        return 1;
     } catch (...) {
         return 1;
     }
@@ -182,7 +178,7 @@ int32_t uiContext::loadFeatures() {
     if (m_featureRoot) {
         return 0;
     }
-    Ref<Feature> deviceId = Ref<Feature>::adopt(getConfig(1, kTavString));
+    Ref<Feature> deviceId = Ref<Feature>::adopt(getConfig(kTavConfigDeviceId, kTavString));
     if (!deviceId) {
         return 1;
     }
@@ -218,7 +214,7 @@ void uiContext::setFeatureRoot(Feature* root) {
     releaseRoot();
     m_featureRoot = root;
     if (auto* device = dynamic_cast<DevFeature*>(root)) {
-        device->setContext(this);
+        device->setHost(this);
     }
 }
 
@@ -227,9 +223,10 @@ void uiContext::releaseRoot() {
     if (!root) {
         return;
     }
+    m_records.clear();
     // A host may still hold the tree; it must not reach a context that is gone.
     if (auto* device = dynamic_cast<DevFeature*>(root)) {
-        device->setContext(nullptr);
+        device->setHost(nullptr);
     }
     root->release();
 }
@@ -249,36 +246,17 @@ iFeature* uiContext::createProperty(const char16_t* name, int32_t kind, int32_t 
 
 int32_t uiContext::openTransaction() {
     ++m_transactionLevel;
-    m_transactionPhase = 0;
+    m_transactionPhase = kPhaseOpen;
     return m_transactionLevel;
-}
-
-void uiContext::walkPreOrder(Feature* feature, int32_t pass) {
-    Ref<Feature> hold(feature);
-    feature->transactionPass(m_transactionLevel, pass);
-    // Listeners may change the child list meanwhile; the index is checked on every turn.
-    for (size_t i = 0; i < feature->rawChildren().size(); ++i) {
-        walkPreOrder(feature->rawChildren()[i], pass);
-    }
-}
-
-void uiContext::walkPostOrder(Feature* feature, int32_t pass) {
-    Ref<Feature> hold(feature);
-    for (size_t i = feature->rawChildren().size(); i-- > 0;) {
-        if (i < feature->rawChildren().size()) {
-            walkPostOrder(feature->rawChildren()[i], pass);
-        }
-    }
-    feature->transactionPass(m_transactionLevel, pass);
 }
 
 void uiContext::runEvaluation() {
     Ref<Feature> root(m_featureRoot);
-    for (int32_t pass : {2, 1, 3}) {
+    for (TransactionPhase pass : {kPhaseApply, kPhaseListeners, kPhaseScriptEvents}) {
         m_transactionPhase = pass;
-        walkPreOrder(root.get(), pass);
+        m_records.runPass(root.get(), m_transactionLevel, pass);
     }
-    m_transactionPhase = 0;
+    m_transactionPhase = kPhaseOpen;
 }
 
 int32_t uiContext::evalTransaction() {
@@ -294,8 +272,8 @@ int32_t uiContext::undoTransaction() {
         return 0;
     }
     Ref<Feature> root(m_featureRoot);
-    m_transactionPhase = 4;
-    walkPostOrder(root.get(), 4);
+    m_transactionPhase = kPhaseUndo;
+    m_records.runPass(root.get(), m_transactionLevel, kPhaseUndo);
     runEvaluation();
     return 0;
 }
@@ -306,9 +284,11 @@ int32_t uiContext::closeTransaction() {
     }
     if (m_featureRoot) {
         Ref<Feature> root(m_featureRoot);
-        m_transactionPhase = 5;
-        root->closeLevel(m_transactionLevel);
-        m_transactionPhase = 0;
+        m_transactionPhase = kPhaseClose;
+        m_records.close(root.get(), m_transactionLevel);
+        m_transactionPhase = kPhaseOpen;
     }
     return --m_transactionLevel;
 }
+
+} // namespace tavui

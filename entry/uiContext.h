@@ -1,6 +1,6 @@
 // The engine context a host obtains from getDevIC: the resolver stack through which the engine asks the
 // host, the property-sheet requests that start, show and end an engine, the feature root and its
-// transaction levels.
+// transaction levels. It is the feature model's host.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,14 @@
 
 #include <tavui/host.h>
 
+#include "features/ModelHost.h"
+#include "features/TransactionRecords.h"
+
+namespace tavui {
+
 class Feature;
 
-class uiContext final : public iContext {
+class uiContext final : public iContext, public ModelHost {
 public:
     uiContext();
     uiContext(const uiContext&) = delete;
@@ -33,14 +38,16 @@ public:
     int32_t undoTransaction() override;
     int32_t closeTransaction() override;
 
-    // A "Config" feature of the value type answered by the host for the kind, with one reference for
-    // the caller; null when no resolver answered.
-    Feature* getConfig(int32_t kind, int32_t valueType);
+    // ModelHost.
+    iContext* hostContext() override { return this; }
+    Feature* getConfig(TavConfigKind kind, int32_t valueType) override;
+    int32_t transactionLevel() const override { return m_transactionLevel; }
+    TransactionPhase transactionPhase() const override { return m_transactionPhase; }
+    TransactionRecords& transactionRecords() override { return m_records; }
+
     // The printer handle (Config kind 5), asked once and then cached.
     HANDLE printerHandle();
 
-    int32_t transactionLevel() const { return m_transactionLevel; }
-    int32_t transactionPhase() const { return m_transactionPhase; }
     size_t resolverCount() const { return m_resolvers.size(); }
     const std::string& documentPath() const { return m_documentPath; }
     // Installs a loaded feature model: takes a reference to the root and gives it this context.
@@ -71,16 +78,17 @@ private:
     bool engineRunning() const { return m_engineRunning; }
     void releaseRoot();
     void runEvaluation();
-    void walkPreOrder(Feature* feature, int32_t pass);
-    void walkPostOrder(Feature* feature, int32_t pass);
 
     int32_t m_refs = 1;
     std::string m_documentPath;
     Feature* m_featureRoot = nullptr;
     std::vector<ResolverEntry> m_resolvers;
     int32_t m_transactionLevel = -1;
-    int32_t m_transactionPhase = 0;
+    TransactionPhase m_transactionPhase = kPhaseOpen;
+    TransactionRecords m_records;
     HANDLE m_printerHandle = nullptr;
     bool m_engineRunning = false;
     bool m_permission = true;
 };
+
+} // namespace tavui

@@ -4,7 +4,7 @@
 
 #include <tvp/text.h>
 
-#include "features/Feature.h"
+namespace tavui {
 
 int32_t BinValue::parse(const char16_t* text) {
     if (!text) {
@@ -74,3 +74,5 @@ int32_t BinValue::assignBinary(const uint8_t* data, uint32_t length) {
     notifyAfter();
     return 0;
 }
+
+} // namespace tavui

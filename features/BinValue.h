@@ -5,9 +5,11 @@
 
 #include "features/Value.h"
 
+namespace tavui {
+
 class BinValue : public Value {
 public:
-    explicit BinValue(Feature* owner) : Value(owner) {}
+    explicit BinValue(ValueOwner* owner) : Value(owner) {}
 
     int32_t type() override { return kTavBinary; }
     int32_t ownCode() const override { return kTavBinary; }
@@ -22,3 +24,5 @@ public:
 private:
     std::vector<uint8_t> m_bytes;
 };
+
+} // namespace tavui

@@ -3,18 +3,16 @@
 
 #include "features/ScalarValue.h"
 
-class BoolValue : public ScalarValue<BoolValue, bool, 5, 5> {
+namespace tavui {
+
+class BoolValue : public ScalarValue<BoolValue, bool, kTavBool, kTavBool> {
 public:
-    explicit BoolValue(Feature* owner) : ScalarValue(owner) {}
+    explicit BoolValue(ValueOwner* owner) : ScalarValue(owner) {}
 
     int32_t parse(const char16_t* text) override;
-    int32_t toParams(IxsParameters* params) override;
-    int32_t assignFromParams(IxsParameters* params) override;
-    int32_t acceptsParams(IxsParameters* params) override;
     int32_t asBool(bool* out) override { return load(out); }
     int32_t assignBool(bool value) override { return store(value); }
     int32_t acceptsBool(bool) override { return 0; }
-
-private:
-    int32_t readParams(IxsParameters* params, bool* out);
 };
+
+} // namespace tavui

@@ -5,6 +5,8 @@
 
 #include "features/Feature.h"
 
+namespace tavui {
+
 void ChangeRecord::clearOldValue() {
     std::memset(&m_old, 0, sizeof m_old);
     m_oldText.clear();
@@ -70,3 +72,5 @@ void ChangeRecord::takeFlagsAndLists(ChangeRecord& inner) {
     removed = std::move(inner.removed);
     changed = std::move(inner.changed);
 }
+
+} // namespace tavui

@@ -10,6 +10,8 @@
 
 #include "features/Ref.h"
 
+namespace tavui {
+
 class Feature;
 
 struct ChangeRecord {
@@ -32,6 +34,16 @@ struct ChangeRecord {
     void clearLists();
     // Replaces flags and lists with those of another record (used when an inner level folds in).
     void takeFlagsAndLists(ChangeRecord& inner);
+    // A new change at the level: the evaluation has to tell listeners and scripts again.
+    void resetNotices() {
+        scriptNotified = false;
+        listenersNotified = false;
+    }
+    // A new value at the level: the evaluation also has to hand it to the host again.
+    void resetProgress() {
+        applied = false;
+        resetNotices();
+    }
 
     int32_t level;
     bool valueChanged = false;
@@ -50,3 +62,5 @@ private:
     std::u16string m_oldText;
     std::vector<uint8_t> m_oldBytes;
 };
+
+} // namespace tavui

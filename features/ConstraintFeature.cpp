@@ -1,7 +1,10 @@
 #include "features/ConstraintFeature.h"
 
 #include "features/Ref.h"
+#include "features/ScopedFlag.h"
 #include "features/iModScriptObject.h"
+
+namespace tavui {
 
 namespace {
 
@@ -13,18 +16,6 @@ bool readsTrue(iFeature* expression) {
 
 } // namespace
 
-void ConstraintFeature::listenToChildExpressions() {
-    int32_t count = presentChildCount();
-    for (int32_t i = 0; i < count; ++i) {
-        iFeature* child = childAt(i);
-        if (child && child->kind() == kTavExpression) {
-            // Remove-then-add keeps one registration however often the model is resolved.
-            child->removeListener(this);
-            child->addListener(this);
-        }
-    }
-}
-
 bool ConstraintFeature::compute() {
     // A child expression that reads this constraint back would start the computation again; the inner
     // attempt sees nothing true.
@@ -32,14 +23,13 @@ bool ConstraintFeature::compute() {
         return false;
     }
     Ref<Feature> hold(this);
-    m_computing = true;
+    ScopedFlag computing(m_computing);
     bool result = false;
     int32_t count = presentChildCount();
     for (int32_t i = 0; i < count && !result; ++i) {
         iFeature* child = childAt(i);
         result = child && child->kind() == kTavExpression && readsTrue(child);
     }
-    m_computing = false;
     return result;
 }
 
@@ -57,18 +47,18 @@ std::vector<iFeature*> ConstraintFeature::trueExpressions() {
 
 int32_t ConstraintFeature::relation(int32_t code, iFeature* sender, int32_t level) {
     switch (code) {
-    case 0: {
+    case kRelationValueChanged: {
         Ref<Feature> hold(this);
-        if (m_scriptObject) {
+        if (iModScriptObject* object = ownScriptObject()) {
             // The script object rebuilds its items, the expressions that are true now.
-            m_scriptObject->setItemsFrom(this);
+            object->setItemsFrom(this);
         }
         if (iValue* v = value()) {
             v->assignBool(compute());
         }
         return 0;
     }
-    case 5:
+    case kRelationResolve:
         Feature::relation(code, sender, level);
         listenToChildExpressions();
         return 0;
@@ -77,9 +67,9 @@ int32_t ConstraintFeature::relation(int32_t code, iFeature* sender, int32_t leve
     }
 }
 
-int32_t ConstraintFeature::notify(int32_t code, void* data, bool hostApply) {
-    if (code != 3) {
-        return Feature::notify(code, data, hostApply);
+int32_t ConstraintFeature::notify(OwnerNotice notice, void* data, bool hostApply) {
+    if (notice != kNoticeNeedData) {
+        return Feature::notify(notice, data, hostApply);
     }
     // Unlike an expression, a constraint announces its first value: whoever shows constraints learns
     // of it as of any change.
@@ -88,3 +78,5 @@ int32_t ConstraintFeature::notify(int32_t code, void* data, bool hostApply) {
     }
     return 0;
 }
+
+} // namespace tavui

@@ -7,13 +7,15 @@
 
 #include "features/Feature.h"
 
+namespace tavui {
+
 class ConstraintFeature : public Feature {
 public:
     explicit ConstraintFeature(const char16_t* name) : Feature(name, kTavBool, nullptr) {}
 
     int32_t kind() override { return kTavConstraint; }
     int32_t relation(int32_t code, iFeature* sender, int32_t level) override;
-    int32_t notify(int32_t code, void* data, bool hostApply) override;
+    int32_t notify(OwnerNotice notice, void* data, bool hostApply) override;
 
     // True when a child expression reads true (in child order, stopping at the first true one);
     // children that cannot be read count as false.
@@ -22,9 +24,10 @@ public:
     std::vector<iFeature*> trueExpressions();
 
 protected:
-    Feature* makeEmptyCopy() override { return new ConstraintFeature(m_name.c_str()); }
+    Feature* makeEmptyCopy() override { return new ConstraintFeature(name()); }
 
 private:
-    void listenToChildExpressions();
     bool m_computing = false;
 };
+
+} // namespace tavui

@@ -1,14 +1,17 @@
 #include "features/DevFeature.h"
 
-#include "entry/uiContext.h"
+namespace tavui {
 
 iContext* DevFeature::context() {
-    if (m_parent) {
-        return m_parent->context();
+    if (rawParent()) {
+        return rawParent()->context();
     }
-    return m_context;
+    return m_host ? m_host->hostContext() : nullptr;
 }
 
 Feature* DevFeature::makeEmptyCopy() {
-    return new DevFeature(m_name.c_str(), m_valueType, m_initialText ? m_initialText->c_str() : nullptr);
+    const auto& text = initialText();
+    return new DevFeature(name(), valueType(), text ? text->c_str() : nullptr);
 }
+
+} // namespace tavui

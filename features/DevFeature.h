@@ -1,8 +1,10 @@
-// The device feature: the root of a feature model, which knows the engine context through which the
-// whole tree reaches the host.
+// The device feature: the root of a feature model, which knows the model's host through which the
+// whole tree reaches the engine context and the host behind it.
 #pragma once
 
 #include "features/Feature.h"
+
+namespace tavui {
 
 class DevFeature : public Feature {
 public:
@@ -12,14 +14,16 @@ public:
     // A device feature placed below another feature (a "device" type inside a description) is part of
     // that tree: it answers its tree's root and context, so its subtree still reaches the host.
     iContext* context() override;
-    iFeature* root() override { return m_parent ? m_parent->root() : this; }
-    uiContext* ownContext() override { return m_context; }
-    // The context does not count: it owns the root and clears this pointer when it ends.
-    void setContext(uiContext* context) { m_context = context; }
+    iFeature* root() override { return rawParent() ? rawParent()->root() : this; }
+    ModelHost* ownHost() override { return m_host; }
+    // The host does not count: it owns the root and clears this pointer when it lets go of it.
+    void setHost(ModelHost* host) { m_host = host; }
 
 protected:
     Feature* makeEmptyCopy() override;
 
 private:
-    uiContext* m_context = nullptr;
+    ModelHost* m_host = nullptr;
 };
+
+} // namespace tavui

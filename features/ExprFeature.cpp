@@ -6,7 +6,10 @@
 #include <tvp/text.h>
 
 #include "features/Ref.h"
+#include "features/ScopedFlag.h"
 #include "features/ValueFactory.h"
+
+namespace tavui {
 
 namespace {
 
@@ -15,16 +18,11 @@ namespace {
 constexpr int kMaxEvaluationDepth = 256;
 int g_evaluationDepth = 0;
 
+// Marks an expression as evaluating and counts the depth of nested evaluations.
 struct EvaluationScope {
-    EvaluationScope(bool& flag) : m_flag(flag) {
-        m_flag = true;
-        ++g_evaluationDepth;
-    }
-    ~EvaluationScope() {
-        m_flag = false;
-        --g_evaluationDepth;
-    }
-    bool& m_flag;
+    explicit EvaluationScope(bool& flag) : m_flag(flag) { ++g_evaluationDepth; }
+    ~EvaluationScope() { --g_evaluationDepth; }
+    ScopedFlag m_flag;
 };
 
 struct OperatorName {
@@ -97,7 +95,7 @@ const char16_t* ExprFeature::operatorText(int32_t code) {
 }
 
 Feature* ExprFeature::makeEmptyCopy() {
-    return new ExprFeature(m_name.c_str(), m_path.c_str(), m_hasSubfeature ? m_subfeature.c_str() : nullptr,
+    return new ExprFeature(name(), m_path.c_str(), m_hasSubfeature ? m_subfeature.c_str() : nullptr,
                            m_constantText.c_str(), m_opText.c_str());
 }
 
@@ -120,18 +118,6 @@ void ExprFeature::resolve() {
     // feature (relation 2) then concern the same object.
     m_compared = found->lookupBase();
     m_compared->Feature::addListener(this);
-}
-
-void ExprFeature::listenToChildExpressions() {
-    int32_t count = presentChildCount();
-    for (int32_t i = 0; i < count; ++i) {
-        iFeature* child = childAt(i);
-        if (child && child->kind() == kTavExpression) {
-            // Remove-then-add keeps one registration however often the model is resolved.
-            child->removeListener(this);
-            child->addListener(this);
-        }
-    }
 }
 
 void ExprFeature::prepare() {
@@ -173,7 +159,7 @@ void ExprFeature::prepare() {
 
 int32_t ExprFeature::relation(int32_t code, iFeature* sender, int32_t level) {
     switch (code) {
-    case 0: {
+    case kRelationValueChanged: {
         bool result = false;
         int32_t r = evaluate(&result);
         if (r != 0) {
@@ -182,7 +168,7 @@ int32_t ExprFeature::relation(int32_t code, iFeature* sender, int32_t level) {
         store(result, false);
         return 0;
     }
-    case 2:
+    case kRelationReleased:
         if (m_compared && sender == m_compared) {
             // Without its input the expression has no truth any more: the stored result goes, and the
             // next read fails as an unresolved comparison does.
@@ -191,7 +177,7 @@ int32_t ExprFeature::relation(int32_t code, iFeature* sender, int32_t level) {
             dropValue();
         }
         return Feature::relation(code, sender, level);
-    case 5:
+    case kRelationResolve:
         if (isComparison()) {
             resolve();
             if (!m_compared) {
@@ -204,7 +190,7 @@ int32_t ExprFeature::relation(int32_t code, iFeature* sender, int32_t level) {
             listenToChildExpressions();
         }
         return 0;
-    case 6:
+    case kRelationPrepare:
         if (isComparison()) {
             // References are resolved in document order, so a path that leads to or through a reference
             // further down the description could not be followed yet; by now every reference is.
@@ -387,9 +373,9 @@ void ExprFeature::store(bool result, bool silent) {
     }
 }
 
-int32_t ExprFeature::notify(int32_t code, void* data, bool hostApply) {
-    if (code != 3) {
-        return Feature::notify(code, data, hostApply);
+int32_t ExprFeature::notify(OwnerNotice notice, void* data, bool hostApply) {
+    if (notice != kNoticeNeedData) {
+        return Feature::notify(notice, data, hostApply);
     }
     bool result = false;
     int32_t r = evaluate(&result);
@@ -399,3 +385,5 @@ int32_t ExprFeature::notify(int32_t code, void* data, bool hostApply) {
     store(result, true);
     return 0;
 }
+
+} // namespace tavui

@@ -7,6 +7,8 @@
 
 #include "features/Feature.h"
 
+namespace tavui {
+
 class ExprFeature : public Feature {
 public:
     // Operator codes of the "op" texts; kUnknownOp stands for a text that names none of them.
@@ -30,7 +32,7 @@ public:
 
     int32_t kind() override { return kTavExpression; }
     int32_t relation(int32_t code, iFeature* sender, int32_t level) override;
-    int32_t notify(int32_t code, void* data, bool hostApply) override;
+    int32_t notify(OwnerNotice notice, void* data, bool hostApply) override;
 
     // Computes the expression's truth without storing it; 0 on success, else the failure code (1).
     int32_t evaluate(bool* out);
@@ -65,7 +67,6 @@ private:
     int32_t combine(bool* out);
     // Stores the result, silently or with the notifications of an ordinary change.
     void store(bool result, bool silent);
-    void listenToChildExpressions();
 
     std::u16string m_path;
     std::u16string m_subfeature;
@@ -78,3 +79,5 @@ private:
     TypedValue::Payload m_constant{};
     bool m_evaluating = false;
 };
+
+} // namespace tavui

@@ -9,6 +9,8 @@
 #include "features/iModScriptObject.h"
 #include "script/IxsParameters.h"
 
+namespace tavui {
+
 FeatValue::~FeatValue() {
     dropReference();
 }
@@ -21,7 +23,7 @@ void FeatValue::dropReference() {
         return;
     }
     if (listening && m_owner) {
-        old->removeListener(m_owner);
+        old->removeListener(m_owner->asFeature());
     }
     if (m_countsReference) {
         old->release();
@@ -35,7 +37,7 @@ void FeatValue::setReference(Feature* feature, bool listen) {
     dropReference();
     m_feature = feature;
     if (feature && listen && m_owner) {
-        feature->addListener(m_owner);
+        feature->addListener(m_owner->asFeature());
         m_listening = true;
     }
 }
@@ -44,7 +46,7 @@ int32_t FeatValue::parse(const char16_t* text) {
     if (!text || !m_owner) {
         return 1;
     }
-    Feature* found = Feature::fromInterface(m_owner->find(text));
+    Feature* found = Feature::fromInterface(m_owner->asFeature()->find(text));
     if (!found || acceptsFeature(found) != 0) {
         return 1;
     }
@@ -124,7 +126,7 @@ int32_t FeatValue::acceptsFeature(iFeature* feature) {
     if (!m_owner) {
         return 0;
     }
-    return m_owner->notify(2, feature, m_hostApply);
+    return m_owner->notify(kNoticeAccept, feature, m_hostApply);
 }
 
 // Turning a script's object argument back into a feature needs the automation bridge's proxies, which
@@ -136,3 +138,5 @@ int32_t FeatValue::assignFromParams(IxsParameters* params) {
 int32_t FeatValue::acceptsParams(IxsParameters* params) {
     return params ? E_NOTIMPL : 1;
 }
+
+} // namespace tavui

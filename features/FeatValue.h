@@ -4,9 +4,13 @@
 
 #include "features/Value.h"
 
+namespace tavui {
+
+class Feature;
+
 class FeatValue : public Value {
 public:
-    explicit FeatValue(Feature* owner) : Value(owner) {}
+    explicit FeatValue(ValueOwner* owner) : Value(owner) {}
 
     int32_t type() override { return kTavFeature; }
     int32_t ownCode() const override { return kTavFeature; }
@@ -29,9 +33,9 @@ protected:
     ~FeatValue() override;
 
     // Option values hold a counted reference besides the owner's listener registration.
-    FeatValue(Feature* owner, bool countsReference) : Value(owner), m_countsReference(countsReference) {}
+    FeatValue(ValueOwner* owner, bool countsReference) : Value(owner), m_countsReference(countsReference) {}
 
-    virtual FeatValue* makeEmpty(Feature* owner) const { return new FeatValue(owner); }
+    virtual FeatValue* makeEmpty(ValueOwner* owner) const { return new FeatValue(owner); }
     // Replaces the reference; when listen is set the owner becomes a listener of the new feature.
     void setReference(Feature* feature, bool listen);
     void dropReference();
@@ -42,3 +46,5 @@ protected:
     // more, must still know whether to release the reference.
     const bool m_countsReference = false;
 };
+
+} // namespace tavui

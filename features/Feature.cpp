@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include <tvp/text.h>
 #include <winerror.h>
 
-#include "entry/uiContext.h"
 #include "features/FeatValue.h"
 #include "features/PropertyRef.h"
+#include "features/ScopedFlag.h"
+#include "features/TransactionRecords.h"
 #include "features/ValueArray.h"
 #include "features/ValueFactory.h"
-#include "features/iModScriptObject.h"
 #include "features/propertyIterator.h"
+
+namespace tavui {
 
 namespace {
 
@@ -25,6 +28,23 @@ struct TellingScope {
     TellingScope() { ++g_tellingDepth; }
     ~TellingScope() { --g_tellingDepth; }
 };
+
+// A list with at least this many children keeps an index of its names: below it, a scan is as cheap.
+constexpr size_t kIndexedChildren = 8;
+
+// Takes an entry (or, with all, every entry) out of a registration list; answers whether one was there.
+template <class T> bool eraseEntry(std::vector<T*>& list, std::type_identity_t<T*> entry, bool all) {
+    auto it = std::find(list.begin(), list.end(), entry);
+    if (it == list.end()) {
+        return false;
+    }
+    if (all) {
+        list.erase(std::remove(it, list.end(), entry), list.end());
+    } else {
+        list.erase(it);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -58,7 +78,7 @@ int32_t Feature::release() {
     std::vector<iFeature*> listeners = m_listeners;
     for (iFeature* listener : listeners) {
         if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) {
-            listener->relation(2, this, -1);
+            listener->relation(kRelationReleased, this, -1);
         }
     }
     destroy();
@@ -68,28 +88,30 @@ int32_t Feature::release() {
 void Feature::destroy() {
     // Registrations in both directions go first, so that no feature is left holding a pointer here.
     for (Feature* target : std::vector<Feature*>(m_listensTo)) {
-        target->eraseListener(this, true);
+        eraseEntry(target->m_listeners, this, true);
     }
     m_listensTo.clear();
     for (iFeature* listener : std::vector<iFeature*>(m_listeners)) {
         if (Feature* f = fromInterface(listener)) {
-            f->eraseListensTo(this, true);
+            eraseEntry(f->m_listensTo, this, true);
         }
     }
     m_listeners.clear();
+    if (m_notedIn) {
+        m_notedIn->forget(this);
+    }
     m_value.reset();
     m_records.clear();
-    std::vector<Feature*> children;
+    m_childIndex.reset();
+    std::vector<Ref<Feature>> children;
     children.swap(m_children);
-    for (Feature* child : children) {
+    for (Ref<Feature>& child : children) {
         if (child->m_parent == this) {
             child->m_parent = nullptr;
         }
-        child->release();
+        child.reset();
     }
-    if (m_scriptObject) {
-        std::exchange(m_scriptObject, nullptr)->release();
-    }
+    m_scriptObject.reset();
     delete this;
 }
 
@@ -98,7 +120,15 @@ const char16_t* Feature::name() {
 }
 
 void Feature::setName(const char16_t* name) {
+    // The parent's index of names views this feature's name: it leaves the index while the name changes.
+    Feature* parent = m_parent;
+    if (parent) {
+        parent->unindexChild(this);
+    }
     m_name = name ? name : u"";
+    if (parent) {
+        parent->indexChild(this);
+    }
 }
 
 int32_t Feature::hid() {
@@ -121,6 +151,10 @@ void Feature::setInitialText(const char16_t* text) {
     }
 }
 
+void Feature::setScriptObject(iModScriptObject* object) {
+    m_scriptObject = Ref<iModScriptObject>(object);
+}
+
 // ---- listeners
 
 void Feature::addListener(iFeature* listener) {
@@ -134,39 +168,11 @@ void Feature::addListener(iFeature* listener) {
 }
 
 void Feature::removeListener(iFeature* listener) {
-    auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
-    if (it == m_listeners.end()) {
+    if (!eraseEntry(m_listeners, listener, false)) {
         return;
     }
-    m_listeners.erase(it);
     if (Feature* f = fromInterface(listener)) {
-        f->eraseListensTo(this, false);
-    }
-}
-
-void Feature::eraseListener(iFeature* listener, bool all) {
-    for (auto it = m_listeners.begin(); it != m_listeners.end();) {
-        if (*it == listener) {
-            it = m_listeners.erase(it);
-            if (!all) {
-                return;
-            }
-        } else {
-            ++it;
-        }
-    }
-}
-
-void Feature::eraseListensTo(Feature* target, bool all) {
-    for (auto it = m_listensTo.begin(); it != m_listensTo.end();) {
-        if (*it == target) {
-            it = m_listensTo.erase(it);
-            if (!all) {
-                return;
-            }
-        } else {
-            ++it;
-        }
+        eraseEntry(f->m_listensTo, this, false);
     }
 }
 
@@ -175,7 +181,7 @@ void Feature::tellListeners(int32_t code, iFeature* sender, int32_t level) {
     if ((m_telling & bit) || g_tellingDepth >= kMaxTellingDepth || m_listeners.empty()) {
         return;
     }
-    m_telling |= bit;
+    ScopedBit telling(m_telling, bit);
     TellingScope scope;
     std::vector<iFeature*> listeners = m_listeners;
     for (iFeature* listener : listeners) {
@@ -183,7 +189,18 @@ void Feature::tellListeners(int32_t code, iFeature* sender, int32_t level) {
             listener->relation(code, sender, level);
         }
     }
-    m_telling &= ~bit;
+}
+
+void Feature::listenToChildExpressions() {
+    int32_t count = presentChildCount();
+    for (int32_t i = 0; i < count; ++i) {
+        iFeature* child = childAt(i);
+        if (child && child->kind() == kTavExpression) {
+            // Remove-then-add keeps one registration however often the model is resolved.
+            child->removeListener(this);
+            child->addListener(this);
+        }
+    }
 }
 
 // ---- tree
@@ -204,44 +221,101 @@ iFeature* Feature::root() {
     return rawRoot();
 }
 
-uiContext* Feature::engineContext() {
-    return rawRoot()->ownContext();
+ModelHost* Feature::modelHost() {
+    return rawRoot()->ownHost();
 }
 
 iContext* Feature::context() {
-    return engineContext();
+    ModelHost* host = modelHost();
+    return host ? host->hostContext() : nullptr;
 }
 
 int32_t Feature::transactionLevel() {
-    uiContext* ctx = engineContext();
-    return ctx ? ctx->transactionLevel() : -1;
+    ModelHost* host = modelHost();
+    return host ? host->transactionLevel() : -1;
 }
 
-int32_t Feature::transactionPhase() {
-    uiContext* ctx = engineContext();
-    return ctx ? ctx->transactionPhase() : 0;
+TransactionPhase Feature::transactionPhase() {
+    ModelHost* host = modelHost();
+    return host ? host->transactionPhase() : kPhaseOpen;
 }
 
 int32_t Feature::hostRequest(int32_t operation) {
-    uiContext* ctx = engineContext();
-    if (m_hid == -1 || !ctx) {
+    ModelHost* host = modelHost();
+    if (m_hid == -1 || !host) {
         return 1;
     }
     PropertyRequest request{m_hid, operation, nullptr, this};
-    return ctx->resolve(&request);
+    return host->resolve(&request);
 }
 
 int32_t Feature::askChildren() {
-    uiContext* ctx = engineContext();
-    if (!ctx) {
+    ModelHost* host = modelHost();
+    if (!host) {
         return 1;
     }
     PropertyRequest request{m_hid, kTavFillChildren, nullptr, this};
-    return ctx->resolve(&request);
+    return host->resolve(&request);
+}
+
+Feature* Feature::firstNamed(std::u16string_view name) {
+    if (m_children.size() < kIndexedChildren) {
+        for (const Ref<Feature>& child : m_children) {
+            if (child->m_name == name) {
+                return child.get();
+            }
+        }
+        return nullptr;
+    }
+    if (!m_childIndex) {
+        m_childIndex = std::make_unique<std::unordered_map<std::u16string_view, Feature*>>();
+        m_childIndex->reserve(m_children.size());
+        for (const Ref<Feature>& child : m_children) {
+            // The first of equal names stays.
+            m_childIndex->emplace(child->m_name, child.get());
+        }
+    }
+    auto it = m_childIndex->find(name);
+    return it == m_childIndex->end() ? nullptr : it->second;
+}
+
+void Feature::indexChild(Feature* child) {
+    if (!m_childIndex) {
+        return;
+    }
+    auto [it, added] = m_childIndex->emplace(child->m_name, child);
+    if (!added && child->m_indexInParent < it->second->m_indexInParent) {
+        // The key views the name of the child it maps to, so it is made again for the new one.
+        m_childIndex->erase(it);
+        m_childIndex->emplace(child->m_name, child);
+    }
+}
+
+void Feature::unindexChild(Feature* child) {
+    if (!m_childIndex) {
+        return;
+    }
+    auto it = m_childIndex->find(child->m_name);
+    if (it == m_childIndex->end() || it->second != child) {
+        return;
+    }
+    m_childIndex->erase(it);
+    // The next child of that name, if any, becomes the first.
+    for (const Ref<Feature>& other : m_children) {
+        if (other.get() != child && other->m_name == child->m_name) {
+            m_childIndex->emplace(other->m_name, other.get());
+            return;
+        }
+    }
 }
 
 Feature* Feature::ownChild(std::u16string_view name) {
-    for (Feature* child : m_children) {
+    Feature* first = firstNamed(name);
+    if (!first || first->m_present) {
+        return first;
+    }
+    for (size_t i = first->m_indexInParent + 1; i < m_children.size(); ++i) {
+        Feature* child = m_children[i].get();
         if (child->m_present && child->m_name == name) {
             return child;
         }
@@ -267,7 +341,7 @@ int32_t Feature::presentChildCount() {
         return static_cast<int32_t>(m_children.size());
     }
     int32_t count = 0;
-    for (Feature* child : m_children) {
+    for (const Ref<Feature>& child : m_children) {
         if (!child->m_present) {
             continue;
         }
@@ -286,7 +360,7 @@ Feature::ChildSlot Feature::locateChild(int32_t index) const {
         return slot;
     }
     for (size_t raw = 0; raw < m_children.size(); ++raw) {
-        Feature* child = m_children[raw];
+        Feature* child = m_children[raw].get();
         if (!child->m_present) {
             continue;
         }
@@ -311,13 +385,13 @@ iFeature* Feature::childAt(int32_t index) {
         return nullptr;
     }
     if (m_refChildren == 0 && m_absentChildren == 0) {
-        return static_cast<size_t>(index) < m_children.size() ? m_children[index] : nullptr;
+        return static_cast<size_t>(index) < m_children.size() ? m_children[index].get() : nullptr;
     }
     ChildSlot slot = locateChild(index);
     if (slot.reference) {
         return slot.reference->expandedAt(slot.referenceIndex);
     }
-    return slot.found() ? m_children[slot.raw] : nullptr;
+    return slot.found() ? m_children[slot.raw].get() : nullptr;
 }
 
 iPropertyIterator* Feature::children() {
@@ -334,19 +408,28 @@ Feature* Feature::findChild(std::u16string_view step) {
         m_queryChildren = false;
         askChildren();
     }
-    if (m_refChildren == 0 && m_absentChildren == 0) {
-        for (Feature* child : m_children) {
+    if (m_refChildren == 0) {
+        return ownChild(step);
+    }
+    // A property reference contributes its target's present children at its own place.
+    for (size_t raw = 0; raw < m_children.size(); ++raw) {
+        Feature* child = m_children[raw].get();
+        if (!child->m_present) {
+            continue;
+        }
+        PropertyRef* ref = child->asPropertyRef();
+        if (!ref) {
             if (child->m_name == step) {
                 return child;
             }
+            continue;
         }
-        return nullptr;
-    }
-    int32_t count = presentChildCount();
-    for (int32_t i = 0; i < count; ++i) {
-        Feature* child = fromInterface(childAt(i));
-        if (child && child->m_name == step) {
-            return child;
+        int32_t n = ref->expandedCount();
+        for (int32_t i = 0; i < n; ++i) {
+            Feature* shown = fromInterface(ref->expandedAt(i));
+            if (shown && shown->m_name == step) {
+                return shown;
+            }
         }
     }
     return nullptr;
@@ -365,10 +448,17 @@ bool Feature::canAdopt(const Feature* child) const {
     return true;
 }
 
+void Feature::renumberFrom(size_t raw) {
+    for (size_t i = raw; i < m_children.size(); ++i) {
+        m_children[i]->m_indexInParent = static_cast<uint32_t>(i);
+    }
+}
+
 void Feature::adoptAt(size_t raw, Feature* child) {
-    child->retain();
-    m_children.insert(m_children.begin() + std::ptrdiff_t(raw), child);
+    m_children.insert(m_children.begin() + std::ptrdiff_t(raw), Ref<Feature>(child));
     child->m_parent = this;
+    renumberFrom(raw);
+    indexChild(child);
     if (child->asPropertyRef()) {
         ++m_refChildren;
     }
@@ -378,6 +468,10 @@ void Feature::adoptAt(size_t raw, Feature* child) {
     int32_t level = transactionLevel();
     if (level != -1) {
         ChangeRecord::addOnce(currentRecord(level)->added, child);
+    }
+    // A child that brings records of open levels along is evaluated and closed with this model.
+    for (const std::unique_ptr<ChangeRecord>& record : child->m_records) {
+        child->noteRecord(record->level);
     }
 }
 
@@ -405,8 +499,10 @@ bool Feature::insertChildAt(int32_t index, Feature* child) {
 }
 
 void Feature::takeOutChild(size_t raw) {
-    Feature* child = m_children[raw];
-    m_children.erase(m_children.begin() + raw);
+    unindexChild(m_children[raw].get());
+    Ref<Feature> child = std::move(m_children[raw]);
+    m_children.erase(m_children.begin() + std::ptrdiff_t(raw));
+    renumberFrom(raw);
     if (child->asPropertyRef()) {
         --m_refChildren;
     }
@@ -415,8 +511,8 @@ void Feature::takeOutChild(size_t raw) {
     }
     if (child->m_parent == this) {
         child->m_parent = nullptr;
+        child->m_indexInParent = 0;
     }
-    child->release();
 }
 
 bool Feature::removeChildAt(int32_t index) {
@@ -431,11 +527,19 @@ bool Feature::removeChildAt(int32_t index) {
     if (level == -1) {
         takeOutChild(slot.raw);
     } else {
-        Feature* c = m_children[slot.raw];
+        Feature* c = m_children[slot.raw].get();
         ChangeRecord::addOnce(currentRecord(level)->removed, c);
         c->markDeleted(level);
     }
     return true;
+}
+
+void Feature::removeDeletedChild(Feature* child) {
+    if (!child || child->m_parent != this || child->m_indexInParent >= m_children.size() ||
+        m_children[child->m_indexInParent].get() != child) {
+        return;
+    }
+    takeOutChild(child->m_indexInParent);
 }
 
 void Feature::markDeleted(int32_t level) {
@@ -445,11 +549,11 @@ void Feature::markDeleted(int32_t level) {
     m_present = false;
     ChangeRecord* record = currentRecord(level);
     record->deleted = true;
-    for (Feature* child : std::vector<Feature*>(m_children)) {
+    for (const Ref<Feature>& child : std::vector<Ref<Feature>>(m_children)) {
         if (!child->m_present) {
             continue;
         }
-        ChangeRecord::addOnce(record->removed, child);
+        ChangeRecord::addOnce(record->removed, child.get());
         child->markDeleted(level);
     }
 }
@@ -488,11 +592,13 @@ iFeature* Feature::find(const char16_t* path) {
             std::u16string_view step = rest.substr(0, cut);
             Feature* child = current->findChild(step);
             if (!child) {
+                // Every feature answers "nameId" with a text feature holding its own name, so that
+                // scripts and views can show a feature's name wherever they show a value. The child is
+                // made on the first look-up and found as an ordinary child afterwards.
                 if (rest == u"nameId") {
-                    Feature* made = new Feature(u"nameId", kTavString, current->m_name.c_str());
-                    current->appendChild(made);
-                    made->release();
-                    return made;
+                    Ref<Feature> made = Ref<Feature>::adopt(new Feature(u"nameId", kTavString, current->m_name.c_str()));
+                    current->appendChild(made.get());
+                    return made.get();
                 }
                 return nullptr;
             }
@@ -641,35 +747,35 @@ bool Feature::valueRefersTo(const Feature* feature) const {
 }
 
 iModScriptObject* Feature::scriptObject() {
-    return m_scriptObject;
+    return m_scriptObject.get();
 }
 
 // ---- notifications and relations
 
-int32_t Feature::notify(int32_t code, void* data, bool hostApply) {
-    switch (code) {
-    case 0: {
+int32_t Feature::notify(OwnerNotice notice, void* data, bool hostApply) {
+    switch (notice) {
+    case kNoticeBeforeChange: {
         int32_t level = transactionLevel();
         if (level != -1) {
             recordOldValue(level);
         }
         return 0;
     }
-    case 1: {
+    case kNoticeAfterChange: {
         int32_t level = transactionLevel();
-        if (level != -1 && transactionPhase() != 1) {
+        if (level != -1 && transactionPhase() != kPhaseListeners) {
             return 0;
         }
         int32_t answer = hostApply ? hostRequest(kTavTakeValue) : 0;
-        tellListeners(0, nullptr, -1);
+        tellListeners(kRelationValueChanged, nullptr, -1);
         if (m_parent) {
-            m_parent->relation(1, this, level);
+            m_parent->relation(kRelationChildChanged, this, level);
         }
         return answer;
     }
-    case 2:
+    case kNoticeAccept:
         return 0;
-    case 3: {
+    case kNoticeNeedData: {
         iValueBase* v = m_value.get();
         if (!v) {
             return 1;
@@ -712,33 +818,27 @@ void Feature::recordOldValue(int32_t level) {
             }
         }
     }
-    record->applied = false;
-    record->scriptNotified = false;
-    record->listenersNotified = false;
+    record->resetProgress();
 }
 
 int32_t Feature::relation(int32_t code, iFeature* sender, int32_t level) {
-    return baseRelation(code, sender, level);
-}
-
-int32_t Feature::baseRelation(int32_t code, iFeature* sender, int32_t level) {
     Feature* from = fromInterface(sender);
     switch (code) {
-    case 1:
+    case kRelationChildChanged:
         if (level != -1 && from && !from->asPropertyRef()) {
             ChangeRecord::addOnce(currentRecord(level)->changed, from);
             if (from->kind() == kTavConstraint && m_parent) {
-                m_parent->relation(1, this, level);
+                m_parent->relation(kRelationChildChanged, this, level);
             }
         }
-        tellListeners(1, this, level);
+        tellListeners(kRelationChildChanged, this, level);
         return 0;
-    case 2:
+    case kRelationReleased:
         if (valueRefersTo(from)) {
             dropValue();
         }
         return 0;
-    case 4:
+    case kRelationDeleted:
         if (valueRefersTo(from)) {
             int32_t open = transactionLevel();
             if (open != -1) {
@@ -747,19 +847,17 @@ int32_t Feature::baseRelation(int32_t code, iFeature* sender, int32_t level) {
                     record->valueChanged = true;
                     record->saveOldFeaturePath(from->pathFromRoot());
                 }
-                record->applied = false;
-                record->scriptNotified = false;
-                record->listenersNotified = false;
+                record->resetProgress();
             }
             dropValue();
-            tellListeners(0, this, level);
+            tellListeners(kRelationValueChanged, this, level);
         }
         return 0;
-    case 5:
-    case 6:
+    case kRelationResolve:
+    case kRelationPrepare:
         passToChildren(code, sender, level);
         return 0;
-    case 7:
+    case kRelationRefresh:
         if (m_value && m_value->isSet() && m_hid != -1) {
             hostRequest(kTavGiveValue);
         }
@@ -772,12 +870,26 @@ int32_t Feature::baseRelation(int32_t code, iFeature* sender, int32_t level) {
 
 void Feature::passToChildren(int32_t code, iFeature* sender, int32_t level) {
     for (size_t i = 0; i < m_children.size(); ++i) {
-        Ref<Feature> child(m_children[i]);
+        Ref<Feature> child = m_children[i];
         child->relation(code, sender, level);
     }
 }
 
 // ---- transactions
+
+void Feature::noteRecord(int32_t level) {
+    ModelHost* host = modelHost();
+    if (!host) {
+        return;
+    }
+    TransactionRecords& records = host->transactionRecords();
+    // A feature keeps to the bookkeeping it was first noted in while it holds records.
+    if (m_notedIn && m_notedIn != &records) {
+        return;
+    }
+    m_notedIn = &records;
+    records.note(this, level);
+}
 
 ChangeRecord* Feature::recordFor(int32_t level, bool create) {
     for (auto it = m_records.rbegin(); it != m_records.rend(); ++it) {
@@ -791,7 +903,9 @@ ChangeRecord* Feature::recordFor(int32_t level, bool create) {
     // Records stay ordered by level so that the newest (innermost) is last.
     auto pos = std::find_if(m_records.begin(), m_records.end(),
                             [level](const std::unique_ptr<ChangeRecord>& r) { return r->level > level; });
-    return m_records.insert(pos, std::make_unique<ChangeRecord>(level))->get();
+    ChangeRecord* made = m_records.insert(pos, std::make_unique<ChangeRecord>(level))->get();
+    noteRecord(level);
+    return made;
 }
 
 ChangeRecord* Feature::currentRecord(int32_t level) {
@@ -800,50 +914,47 @@ ChangeRecord* Feature::currentRecord(int32_t level) {
     }
     ChangeRecord* record = recordFor(level, true);
     record->propertyUpdate = true;
-    record->scriptNotified = false;
-    record->listenersNotified = false;
+    record->resetNotices();
     return record;
 }
 
-int32_t Feature::transactionPass(int32_t level, int32_t pass) {
+int32_t Feature::transactionPass(int32_t level, TransactionPhase pass) {
     ChangeRecord* record = recordFor(level, false);
     if (!record) {
         return 0;
     }
     switch (pass) {
-    case 2:
+    case kPhaseApply:
         if (record->valueChanged && !record->applied) {
             record->applied = true;
             hostRequest(kTavTakeValue);
         }
         break;
-    case 1:
+    case kPhaseListeners:
         if (!record->listenersNotified) {
             record->listenersNotified = true;
             if (record->valueChanged) {
-                tellListeners(0, this, level);
+                tellListeners(kRelationValueChanged, this, level);
                 if (m_parent) {
-                    m_parent->relation(1, this, level);
+                    m_parent->relation(kRelationChildChanged, this, level);
                 }
             }
             if (record->propertyUpdate) {
-                tellListeners(1, this, level);
+                tellListeners(kRelationChildChanged, this, level);
             }
             if (record->deleted) {
-                tellListeners(4, this, level);
+                tellListeners(kRelationDeleted, this, level);
             }
         }
         break;
-    case 3:
+    case kPhaseScriptEvents:
         fireScriptEvents(*record);
         record->propertyUpdate = false;
         record->collectionUpdate = false;
         record->clearLists();
         break;
-    case 4:
-        record->applied = false;
-        record->scriptNotified = false;
-        record->listenersNotified = false;
+    case kPhaseUndo:
+        record->resetProgress();
         if (record->valueChanged) {
             restoreOldValue(*record);
         }
@@ -896,40 +1007,22 @@ void Feature::restoreOldValue(ChangeRecord& record) {
     }
 }
 
-void Feature::closeLevel(int32_t level) {
-    for (size_t i = 0; i < m_children.size();) {
-        Ref<Feature> child(m_children[i]);
-        ChangeRecord* childRecord = child->recordFor(level, false);
-        bool wasDeleted = childRecord && childRecord->deleted;
-        child->closeLevel(level);
-        if (!wasDeleted) {
-            ++i;
-            continue;
-        }
-        auto it = std::find(m_children.begin(), m_children.end(), child.get());
-        if (it == m_children.end()) {
-            ++i;
-            continue;
-        }
-        size_t at = static_cast<size_t>(it - m_children.begin());
-        takeOutChild(at);
-        if (at > i) {
-            ++i;
-        }
-    }
+bool Feature::closeOwnRecord(int32_t level) {
     auto it = std::find_if(m_records.begin(), m_records.end(),
                            [level](const std::unique_ptr<ChangeRecord>& r) { return r->level == level; });
     if (it == m_records.end()) {
-        return;
+        return false;
     }
+    bool deleted = (*it)->deleted;
     if (level <= 0) {
         m_records.erase(it);
-        return;
+        return deleted;
     }
     ChangeRecord* outer = recordFor(level - 1, false);
     if (!outer) {
         (*it)->level = level - 1;
-        return;
+        noteRecord(level - 1);
+        return deleted;
     }
     ChangeRecord& inner = **it;
     if (inner.valueChanged) {
@@ -938,9 +1031,8 @@ void Feature::closeLevel(int32_t level) {
             outer->copyOldValueFrom(inner);
         }
     }
-    m_records.erase(
-        std::find_if(m_records.begin(), m_records.end(),
-                     [&inner](const std::unique_ptr<ChangeRecord>& r) { return r.get() == &inner; }));
+    m_records.erase(it);
+    return deleted;
 }
 
 // ---- copy
@@ -950,30 +1042,30 @@ Feature* Feature::makeEmptyCopy() {
 }
 
 Feature* Feature::copyTree() {
-    m_copying = true;
-    Feature* made = makeEmptyCopy();
+    ScopedFlag copying(m_copying);
+    Ref<Feature> made = Ref<Feature>::adopt(makeEmptyCopy());
     made->m_hid = m_hid;
     made->m_parent = m_parent;
     made->m_queryChildren = m_queryChildren;
     if (m_value) {
-        made->m_value.reset(m_value->clone(made));
+        made->m_value.reset(m_value->clone(made.get()));
     }
     for (size_t i = 0; i < m_children.size(); ++i) {
-        Ref<Feature> child(m_children[i]);
+        Ref<Feature> child = m_children[i];
         if (!child->m_present) {
             continue;
         }
-        Feature* childCopy = fromInterface(child->copy());
+        Ref<Feature> childCopy = Ref<Feature>::adopt(fromInterface(child->copy()));
         if (childCopy) {
-            made->appendChild(childCopy);
-            childCopy->release();
+            made->appendChild(childCopy.get());
         }
     }
-    completeCopy(made);
-    m_copying = false;
-    return made;
+    completeCopy(made.get());
+    return made.detach();
 }
 
 iFeature* Feature::copy() {
     return copyTree();
 }
+
+} // namespace tavui

@@ -5,6 +5,8 @@
 #include "features/ProcFeature.h"
 #include "features/PropertyRef.h"
 
+namespace tavui {
+
 Feature* makeFeature(const char16_t* name, int32_t kind, int32_t valueType, const char16_t* initialText) {
     switch (kind) {
     case kTavDevice:
@@ -19,3 +21,5 @@ Feature* makeFeature(const char16_t* name, int32_t kind, int32_t valueType, cons
         return new Feature(name, valueType, initialText);
     }
 }
+
+} // namespace tavui

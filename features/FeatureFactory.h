@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace tavui {
+
 class Feature;
 
 // Kind 1 makes a device feature, 2 an option list (feature-valued; the initial text names the default
@@ -10,3 +12,5 @@ class Feature;
 // the target path); any other kind a plain feature with the given value type and initial text.
 // The new feature has count 1.
 Feature* makeFeature(const char16_t* name, int32_t kind, int32_t valueType, const char16_t* initialText);
+
+} // namespace tavui

@@ -6,52 +6,29 @@
 #include <tvp/text.h>
 #include <winuser.h>
 
-#include "entry/uiContext.h"
 #include "features/ConstraintFeature.h"
 #include "features/DevFeature.h"
 #include "features/ExprFeature.h"
 #include "features/FeatureRef.h"
+#include "features/FeatureTypes.h"
 #include "features/InstOptListFeature.h"
+#include "features/ModelHost.h"
 #include "features/OptListFeature.h"
 #include "features/ProcFeature.h"
 #include "features/PropertyRef.h"
 #include "features/Ref.h"
 #include "view/TvXmlDocument.h"
 
-using namespace tavui;
+namespace tavui {
 
 namespace {
-
-constexpr FeatureType kFeatureTypes[] = {
-    {u"long", kTavPlain, kTavLong},
-    {u"short", kTavPlain, kTavShort},
-    {u"bool", kTavPlain, kTavBool},
-    {u"string", kTavPlain, kTavString},
-    {u"option_list", kTavOptionList, kTavFeature},
-    {u"installable_option_list", kTavInstallableOptionList, kTavNone},
-    {u"feat", kTavPlain, kTavFeature},
-    {u"ulong", kTavPlain, kTavULong},
-    {u"ushort", kTavPlain, kTavUShort},
-    {u"device", kTavDevice, kTavNone},
-    {u"property_ref", kTavPropertyReference, kTavNone},
-    {u"feature_ref", kTavFeatureReference, kTavNone},
-    {u"proc", kTavProcedure, kTavShort},
-    {u"expr", kTavExpression, kTavBool},
-    {u"constraint", kTavConstraint, kTavBool},
-    {u"bin", kTavPlain, kTavBinary},
-    {u"long_array", kTavPlain, kTavLongArray},
-    {u"short_array", kTavPlain, kTavShortArray},
-    {u"bool_array", kTavPlain, kTavBoolArray},
-    {u"string_array", kTavPlain, kTavStringArray},
-    {u"feat_array", kTavPlain, kTavFeatureArray},
-};
 
 const char16_t* textOf(const std::u16string* attribute) {
     return attribute ? attribute->c_str() : nullptr;
 }
 
-uint32_t askMask(uiContext* context, int32_t kind) {
-    Ref<Feature> config = Ref<Feature>::adopt(context->getConfig(kind, kTavULong));
+uint32_t askMask(ModelHost* host, TavConfigKind kind) {
+    Ref<Feature> config = Ref<Feature>::adopt(host->getConfig(kind, kTavULong));
     uint32_t mask = FeatureReader::kAllBits;
     if (!config) {
         return mask;
@@ -66,26 +43,20 @@ uint32_t askMask(uiContext* context, int32_t kind) {
 
 } // namespace
 
-FeatureReader::FeatureReader(uiContext* context) {
-    if (!context) {
+FeatureReader::FeatureReader(ModelHost* host) : m_host(host) {}
+
+void FeatureReader::askMasks() {
+    if (!m_host) {
         return;
     }
-    const int32_t kinds[4] = {20, 30, 40, 50};
+    const TavConfigKind kinds[4] = {kTavConfigViewMask1, kTavConfigViewMask2, kTavConfigViewMask3,
+                                    kTavConfigViewMask4};
     for (int i = 0; i < 4; ++i) {
-        m_masks[i] = askMask(context, kinds[i]);
+        m_masks[i] = askMask(m_host, kinds[i]);
     }
 }
 
 FeatureReader::FeatureReader(uint32_t m1, uint32_t m2, uint32_t m3, uint32_t m4) : m_masks{m1, m2, m3, m4} {}
-
-const FeatureType* FeatureReader::findType(std::u16string_view name) {
-    for (const FeatureType& type : kFeatureTypes) {
-        if (name == type.name) {
-            return &type;
-        }
-    }
-    return nullptr;
-}
 
 int FeatureReader::viewNumbers(std::u16string_view view, uint32_t numbers[4]) {
     std::u16string text;
@@ -174,6 +145,7 @@ Feature* FeatureReader::read(const char* documentPath, const char16_t* deviceId)
     if (!device) {
         return nullptr;
     }
+    askMasks();
     Ref<Feature> root = Ref<Feature>::adopt(new DevFeature(deviceId, kTavNone, nullptr));
     buildChildren(root.get(), *device);
     return root.detach();
@@ -198,8 +170,8 @@ void FeatureReader::buildChildren(Feature* parent, TvXmlNode& node) {
     }
 }
 
-Feature* readFeatures(const char* documentPath, const char16_t* deviceId, uiContext* context) {
-    FeatureReader reader(context);
+Feature* readFeatures(const char* documentPath, const char16_t* deviceId, ModelHost* host) {
+    FeatureReader reader(host);
     return reader.read(documentPath, deviceId);
 }
 
@@ -210,7 +182,7 @@ Feature* makeFeatureFromElement(TvXmlNode& element) {
     const std::u16string* queryProps = element.attribute(u"queryprops");
     const char16_t* name = element.name().c_str();
 
-    const FeatureType* type = typeText ? FeatureReader::findType(*typeText) : nullptr;
+    const FeatureType* type = typeText ? findFeatureType(*typeText) : nullptr;
     int32_t kind = type ? type->kind : kTavPlain;
     int32_t valueType = type ? type->valueType : kTavNone;
 
@@ -264,6 +236,8 @@ void prepareFeatureModel(Feature* root) {
         return;
     }
     Ref<Feature> hold(root);
-    root->relation(5, root, -1);
-    root->relation(6, root, -1);
+    root->relation(kRelationResolve, root, -1);
+    root->relation(kRelationPrepare, root, -1);
 }
+
+} // namespace tavui

@@ -4,29 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-class Feature;
 namespace tavui {
-class TvXmlNode;
-}
-using tavui::TvXmlNode;
-class uiContext;
 
-// One entry of the feature type table: the "type" text, the class kind and the value type.
-struct FeatureType {
-    const char16_t* name;
-    int32_t kind;
-    int32_t valueType;
-};
+class Feature;
+class ModelHost;
+class TvXmlNode;
 
 class FeatureReader {
 public:
     static constexpr uint32_t kAllBits = 0xFFFFFFFFu;
 
-    // The masks are all bits; with a context they are asked of the host (Config kinds 20, 30, 40 and
-    // 50, in this order), and each answer that reads as an unsigned 32-bit number replaces its mask.
-    explicit FeatureReader(uiContext* context);
+    // The masks are asked of the host once the device's element has been found (Config kinds
+    // kTavConfigViewMask1 to 4, in this order); each answer that reads as an unsigned 32-bit number
+    // replaces its mask. Without a host they stay all bits.
+    explicit FeatureReader(ModelHost* host);
     // The masks as given (for tools and tests that have no host).
     FeatureReader(uint32_t m1, uint32_t m2, uint32_t m3, uint32_t m4);
 
@@ -43,18 +37,17 @@ public:
     // the number at once. Reading stops at the first text that does not fit. Answers how many were read.
     static int viewNumbers(std::u16string_view text, uint32_t numbers[4]);
 
-    // The type table entry for a "type" text (exact, first match), or null.
-    static const FeatureType* findType(std::u16string_view name);
-
 private:
+    void askMasks();
     // Builds the children of parent from the element children of node, in document order.
     void buildChildren(Feature* parent, TvXmlNode& node);
 
+    ModelHost* m_host = nullptr;
     uint32_t m_masks[4] = {kAllBits, kAllBits, kAllBits, kAllBits};
 };
 
-// The feature tree of the device, read with the context's view masks (context may be null: all bits).
-Feature* readFeatures(const char* documentPath, const char16_t* deviceId, uiContext* context);
+// The feature tree of the device, read with the host's view masks (host may be null: all bits).
+Feature* readFeatures(const char* documentPath, const char16_t* deviceId, ModelHost* host);
 
 // One element to one feature (count 1), or null: an "expr" without "op" makes nothing.
 Feature* makeFeatureFromElement(TvXmlNode& element);
@@ -63,3 +56,5 @@ Feature* makeFeatureFromElement(TvXmlNode& element);
 // constraints start listening) and then relation 6 (expression constants are prepared), sent to the
 // root with the root as sender, outside any transaction.
 void prepareFeatureModel(Feature* root);
+
+} // namespace tavui

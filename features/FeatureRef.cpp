@@ -1,129 +1,117 @@
 #include "features/FeatureRef.h"
 
-FeatureRef::FeatureRef(const char16_t* name, int32_t valueType, const char16_t* targetPath)
-    : Feature(name, valueType, targetPath), m_targetPath(targetPath ? targetPath : u"") {}
+namespace tavui {
 
-void FeatureRef::resolve() {
-    if (m_target) {
-        // Registered with the target's own list (below), so removed from it the same way.
-        m_target->Feature::removeListener(this);
-        m_target = nullptr;
-    }
-    Feature* found = findTarget(m_targetPath);
+FeatureRef::FeatureRef(const char16_t* name, int32_t valueType, const char16_t* targetPath)
+    : ReferenceFeature(name, valueType, targetPath) {}
+
+bool FeatureRef::acceptsTarget(Feature* found) {
     // A chain of references that leads back here would make every forwarded operation endless.
-    if (!found || found == this) {
-        return;
-    }
-    m_target = found;
-    // Registered with the target's own list: this feature's addListener is forwarded.
-    m_target->Feature::addListener(this);
+    return found != this;
 }
 
 int32_t FeatureRef::relation(int32_t code, iFeature* sender, int32_t level) {
-    if (code == 5) {
-        resolve();
-    } else if (code == 2 && m_target && sender == m_target) {
-        m_target->Feature::removeListener(this);
-        m_target = nullptr;
-        return 0;
-    } else if (code == 0 && m_target && (!sender || sender == m_target)) {
-        if (m_parent) {
-            m_parent->relation(1, m_target, level);
+    Feature* target = this->target();
+    if (code == kRelationValueChanged && target && (!sender || sender == target)) {
+        if (rawParent()) {
+            rawParent()->relation(kRelationChildChanged, target, level);
         }
         return 0;
     }
-    return Feature::relation(code, sender, level);
+    return ReferenceFeature::relation(code, sender, level);
 }
 
 Feature* FeatureRef::lookupBase() {
-    return m_target ? m_target->lookupBase() : this;
+    return target() ? target()->lookupBase() : this;
 }
 
 int32_t FeatureRef::kind() {
-    return m_target ? m_target->kind() : kTavFeatureReference;
+    return target() ? target()->kind() : kTavFeatureReference;
 }
 
 int32_t FeatureRef::hid() {
-    return m_target ? m_target->hid() : Feature::hid();
+    return target() ? target()->hid() : Feature::hid();
 }
 
 void FeatureRef::setHid(int32_t hid) {
-    m_target ? m_target->setHid(hid) : Feature::setHid(hid);
+    target() ? target()->setHid(hid) : Feature::setHid(hid);
 }
 
 void FeatureRef::addListener(iFeature* listener) {
-    m_target ? m_target->addListener(listener) : Feature::addListener(listener);
+    target() ? target()->addListener(listener) : Feature::addListener(listener);
 }
 
 void FeatureRef::removeListener(iFeature* listener) {
-    m_target ? m_target->removeListener(listener) : Feature::removeListener(listener);
+    target() ? target()->removeListener(listener) : Feature::removeListener(listener);
 }
 
 iFeature* FeatureRef::parent() {
-    return m_target ? m_target->parent() : Feature::parent();
+    return target() ? target()->parent() : Feature::parent();
 }
 
 iFeature* FeatureRef::findByGrandchild(const char16_t* path, const char16_t* name, const TypedValue* typed) {
-    return m_target ? m_target->findByGrandchild(path, name, typed)
+    return target() ? target()->findByGrandchild(path, name, typed)
                     : Feature::findByGrandchild(path, name, typed);
 }
 
 iFeature* FeatureRef::findByValue(const char16_t* path, const TypedValue* typed) {
-    return m_target ? m_target->findByValue(path, typed) : Feature::findByValue(path, typed);
+    return target() ? target()->findByValue(path, typed) : Feature::findByValue(path, typed);
 }
 
 iFeature* FeatureRef::find(const char16_t* path) {
-    return m_target ? m_target->find(path) : Feature::find(path);
+    return target() ? target()->find(path) : Feature::find(path);
 }
 
 bool FeatureRef::childTyped(const char16_t* path, TypedValue* out) {
-    return m_target ? m_target->childTyped(path, out) : Feature::childTyped(path, out);
+    return target() ? target()->childTyped(path, out) : Feature::childTyped(path, out);
 }
 
 bool FeatureRef::setChildTyped(const char16_t* path, const TypedValue* typed) {
-    return m_target ? m_target->setChildTyped(path, typed) : Feature::setChildTyped(path, typed);
+    return target() ? target()->setChildTyped(path, typed) : Feature::setChildTyped(path, typed);
 }
 
 iModScriptObject* FeatureRef::scriptObject() {
-    return m_target ? m_target->scriptObject() : Feature::scriptObject();
+    return target() ? target()->scriptObject() : Feature::scriptObject();
 }
 
 iContext* FeatureRef::context() {
-    return m_target ? m_target->context() : Feature::context();
+    return target() ? target()->context() : Feature::context();
 }
 
 iFeature* FeatureRef::root() {
-    return m_target ? m_target->root() : Feature::root();
+    return target() ? target()->root() : Feature::root();
 }
 
 iPropertyIterator* FeatureRef::children() {
-    return m_target ? m_target->children() : Feature::children();
+    return target() ? target()->children() : Feature::children();
 }
 
 bool FeatureRef::typed(TypedValue* out) {
-    return m_target ? m_target->typed(out) : Feature::typed(out);
+    return target() ? target()->typed(out) : Feature::typed(out);
 }
 
 iValue* FeatureRef::value() {
-    return m_target ? m_target->value() : Feature::value();
+    return target() ? target()->value() : Feature::value();
 }
 
 bool FeatureRef::setTyped(const TypedValue* typed) {
-    return m_target ? m_target->setTyped(typed) : Feature::setTyped(typed);
+    return target() ? target()->setTyped(typed) : Feature::setTyped(typed);
 }
 
 iValueArray* FeatureRef::valueArray() {
-    return m_target ? m_target->valueArray() : Feature::valueArray();
+    return target() ? target()->valueArray() : Feature::valueArray();
 }
 
 iFeature* FeatureRef::copy() {
     // A reference to a feature whose copy is under way (its own ancestor) is copied as a reference.
-    if (m_target && !m_target->copying()) {
-        return m_target->copy();
+    if (target() && !target()->copying()) {
+        return target()->copy();
     }
     return copyTree();
 }
 
 Feature* FeatureRef::makeEmptyCopy() {
-    return new FeatureRef(m_name.c_str(), m_valueType, m_targetPath.c_str());
+    return new FeatureRef(name(), valueType(), targetPath().c_str());
 }
+
+} // namespace tavui

@@ -2,9 +2,11 @@
 // resolved it stands for its target: every operation except its own bookkeeping acts on the target.
 #pragma once
 
-#include "features/Feature.h"
+#include "features/ReferenceFeature.h"
 
-class FeatureRef : public Feature {
+namespace tavui {
+
+class FeatureRef : public ReferenceFeature {
 public:
     FeatureRef(const char16_t* name, int32_t valueType, const char16_t* targetPath);
 
@@ -31,14 +33,10 @@ public:
     iFeature* copy() override;
 
     Feature* lookupBase() override;
-    Feature* target() const { return m_target; }
 
 protected:
     Feature* makeEmptyCopy() override;
-
-private:
-    void resolve();
-
-    std::u16string m_targetPath;
-    Feature* m_target = nullptr;
+    bool acceptsTarget(Feature* found) override;
 };
+
+} // namespace tavui

@@ -2,6 +2,10 @@
 
 #include <tvp/text.h>
 
+#include "features/ScopedFlag.h"
+
+namespace tavui {
+
 namespace {
 
 void assignNumber(Feature* target, int32_t number) {
@@ -42,15 +46,15 @@ void InstOptListFeature::number() {
     if (m_numbering) {
         return;
     }
-    m_numbering = true;
+    ScopedFlag numbering(m_numbering);
     int32_t index = 1;
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        Ref<Feature> slot(m_children[i]);
+    for (size_t i = 0; i < rawChildren().size(); ++i) {
+        Ref<Feature> slot = rawChildren()[i];
         if (!slot->present()) {
             continue;
         }
         if (Feature* options = slot->ownChild(u"Options")) {
-            for (Feature* option : std::vector<Feature*>(options->rawChildren())) {
+            for (const Ref<Feature>& option : std::vector<Ref<Feature>>(options->rawChildren())) {
                 if (!option->present()) {
                     continue;
                 }
@@ -66,16 +70,15 @@ void InstOptListFeature::number() {
             ++index;
         }
     }
-    m_numbering = false;
 }
 
 int32_t InstOptListFeature::relation(int32_t code, iFeature* sender, int32_t level) {
-    if (code == 6 && !m_numbered) {
+    if (code == kRelationPrepare && !m_numbered) {
         m_numbered = true;
         number();
     }
     int32_t result = Feature::relation(code, sender, level);
-    if (code == 1) {
+    if (code == kRelationChildChanged) {
         if (level != -1) {
             recordFor(level, true)->collectionUpdate = true;
         }
@@ -83,3 +86,5 @@ int32_t InstOptListFeature::relation(int32_t code, iFeature* sender, int32_t lev
     }
     return result;
 }
+
+} // namespace tavui

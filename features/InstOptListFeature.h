@@ -5,6 +5,8 @@
 
 #include "features/Feature.h"
 
+namespace tavui {
+
 class InstOptListFeature : public Feature {
 public:
     explicit InstOptListFeature(const char16_t* name) : Feature(name, kTavNone, nullptr) {}
@@ -14,9 +16,11 @@ public:
     bool numbered() const { return m_numbered; }
 
 protected:
-    Feature* makeEmptyCopy() override { return new InstOptListFeature(m_name.c_str()); }
+    Feature* makeEmptyCopy() override { return new InstOptListFeature(name()); }
 
 private:
     bool m_numbered = false;
     bool m_numbering = false;
 };
+
+} // namespace tavui

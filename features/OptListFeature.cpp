@@ -3,8 +3,10 @@
 #include "features/FeatValue.h"
 #include "features/iModScriptObject.h"
 
+namespace tavui {
+
 int32_t OptListFeature::relation(int32_t code, iFeature* sender, int32_t level) {
-    if (code == 6) {
+    if (code == kRelationPrepare) {
         Feature* list = options();
         if (list && list != m_listenedOptions) {
             if (m_listenedOptions) {
@@ -14,14 +16,14 @@ int32_t OptListFeature::relation(int32_t code, iFeature* sender, int32_t level) 
             m_listenedOptions = list;
         }
     }
-    if (code == 2 && sender && sender == m_listenedOptions) {
+    if (code == kRelationReleased && sender && sender == m_listenedOptions) {
         m_listenedOptions = nullptr;
     }
-    if (code == 1 && sender && sender == options()) {
+    if (code == kRelationChildChanged && sender && sender == options()) {
         // A change among the options refreshes the script's collection and is reported as a
         // collection update of this list, not as a change of its value.
-        if (m_scriptObject) {
-            m_scriptObject->setItemsFrom(sender);
+        if (iModScriptObject* object = ownScriptObject()) {
+            object->setItemsFrom(sender);
         }
         if (level != -1) {
             recordFor(level, true)->collectionUpdate = true;
@@ -40,7 +42,8 @@ Feature* OptListFeature::findChild(std::u16string_view step) {
 }
 
 Feature* OptListFeature::makeEmptyCopy() {
-    return new OptListFeature(m_name.c_str(), m_initialText ? m_initialText->c_str() : nullptr);
+    const auto& text = initialText();
+    return new OptListFeature(name(), text ? text->c_str() : nullptr);
 }
 
 void OptListFeature::completeCopy(Feature* copy) {
@@ -60,19 +63,22 @@ void OptListFeature::completeCopy(Feature* copy) {
 }
 
 void OptListFeature::fireScriptEvents(ChangeRecord& record) {
-    if (!m_scriptObject || !m_scriptObject->hasHandlers() || record.scriptNotified) {
+    iModScriptObject* object = ownScriptObject();
+    if (!object || !object->hasHandlers() || record.scriptNotified) {
         return;
     }
     record.scriptNotified = true;
     Feature* list = options();
     ChangeRecord* listRecord = list ? list->recordFor(record.level, false) : nullptr;
     if (listRecord && listRecord->propertyUpdate) {
-        m_scriptObject->firePropertyEvent(u"onCollectionUpdate", list, listRecord);
+        object->firePropertyEvent(u"onCollectionUpdate", list, listRecord);
     }
     if (record.propertyUpdate) {
-        m_scriptObject->firePropertyEvent(u"onPropertyUpdate", this, &record);
+        object->firePropertyEvent(u"onPropertyUpdate", this, &record);
     }
     if (record.valueChanged) {
-        m_scriptObject->fireValueEvent(u"onChange", value(), &record.oldValue());
+        object->fireValueEvent(u"onChange", value(), &record.oldValue());
     }
 }
+
+} // namespace tavui

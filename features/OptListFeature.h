@@ -5,6 +5,8 @@
 
 #include "features/Feature.h"
 
+namespace tavui {
+
 class OptListFeature : public Feature {
 public:
     OptListFeature(const char16_t* name, const char16_t* defaultOption)
@@ -22,3 +24,5 @@ protected:
 private:
     Feature* m_listenedOptions = nullptr;
 };
+
+} // namespace tavui

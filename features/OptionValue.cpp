@@ -2,8 +2,10 @@
 
 #include "features/Feature.h"
 
+namespace tavui {
+
 Feature* OptionValue::options() const {
-    return m_owner ? m_owner->ownChild(u"Options") : nullptr;
+    return m_owner ? m_owner->asFeature()->ownChild(u"Options") : nullptr;
 }
 
 int32_t OptionValue::parse(const char16_t* text) {
@@ -27,3 +29,5 @@ int32_t OptionValue::acceptsFeature(iFeature* feature) {
     }
     return list->find(feature->name()) ? 0 : 1;
 }
+
+} // namespace tavui

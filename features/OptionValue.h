@@ -4,9 +4,11 @@
 
 #include "features/FeatValue.h"
 
+namespace tavui {
+
 class OptionValue : public FeatValue {
 public:
-    explicit OptionValue(Feature* owner) : FeatValue(owner, true) {}
+    explicit OptionValue(ValueOwner* owner) : FeatValue(owner, true) {}
 
     // The text is a path resolved inside the owner's "Options".
     int32_t parse(const char16_t* text) override;
@@ -14,8 +16,10 @@ public:
     int32_t acceptsFeature(iFeature* feature) override;
 
 protected:
-    FeatValue* makeEmpty(Feature* owner) const override { return new OptionValue(owner); }
+    FeatValue* makeEmpty(ValueOwner* owner) const override { return new OptionValue(owner); }
 
 private:
     Feature* options() const;
 };
+
+} // namespace tavui

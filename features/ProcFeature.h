@@ -4,6 +4,8 @@
 
 #include "features/Feature.h"
 
+namespace tavui {
+
 class ProcFeature : public Feature {
 public:
     explicit ProcFeature(const char16_t* name) : Feature(name, kTavShort, u"0") {}
@@ -33,5 +35,7 @@ public:
     }
 
 protected:
-    Feature* makeEmptyCopy() override { return new ProcFeature(m_name.c_str()); }
+    Feature* makeEmptyCopy() override { return new ProcFeature(name()); }
 };
+
+} // namespace tavui

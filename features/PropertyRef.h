@@ -2,9 +2,11 @@
 // group of features can appear under several parents. Its changes are reported to its own parent.
 #pragma once
 
-#include "features/Feature.h"
+#include "features/ReferenceFeature.h"
 
-class PropertyRef : public Feature {
+namespace tavui {
+
+class PropertyRef : public ReferenceFeature {
 public:
     PropertyRef(const char16_t* name, int32_t valueType, const char16_t* targetPath);
 
@@ -15,7 +17,6 @@ public:
     Feature* lookupBase() override;
     PropertyRef* asPropertyRef() override { return this; }
 
-    Feature* target() const { return m_target; }
     // The target's present children as this reference contributes them. A reference met again while
     // its own expansion is under way contributes nothing, so that references that lead into each
     // other cannot recurse without end.
@@ -26,12 +27,12 @@ public:
 
 protected:
     Feature* makeEmptyCopy() override;
+    bool acceptsTarget(Feature* found) override;
 
 private:
-    void resolve();
     void mergeTargetRecord(int32_t level);
 
-    std::u16string m_targetPath;
-    Feature* m_target = nullptr;
     bool m_expanding = false;
 };
+
+} // namespace tavui

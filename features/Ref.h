@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace tavui {
+
 template <class T> class Ref {
 public:
     Ref() = default;
@@ -55,3 +57,5 @@ public:
 private:
     T* m_ptr = nullptr;
 };
+
+} // namespace tavui

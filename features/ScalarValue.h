@@ -1,17 +1,21 @@
 // The common part of the fixed-size scalar values (numbers and booleans): one payload of type T, the
 // setter protocol (validate, tell the owner, store, tell the owner again), the getter protocol (ask the
-// owner while unset) and the typed-payload forms. Each concrete class names its own getter, setter and
-// validator and forwards them here.
+// owner while unset), the typed-payload forms and the parameter-channel forms. Each concrete class names
+// its own getter, setter and validator, reads its own text and forwards the rest here.
 #pragma once
 
 #include <cstring>
 #include <type_traits>
 
 #include "features/Value.h"
+#include "features/VariantParams.h"
 
-template <class Derived, class T, int32_t kReportedCode, int32_t kOwnCode> class ScalarValue : public Value {
+namespace tavui {
+
+template <class Derived, class T, TavValueType kReportedCode, TavValueType kOwnCode>
+class ScalarValue : public Value {
 public:
-    explicit ScalarValue(Feature* owner) : Value(owner) {}
+    explicit ScalarValue(ValueOwner* owner) : Value(owner) {}
 
     int32_t type() override { return kReportedCode; }
     int32_t ownCode() const override { return kOwnCode; }
@@ -39,6 +43,26 @@ public:
             return 1;
         }
         return store(fromPayload(*payload));
+    }
+
+    int32_t toParams(IxsParameters* params) override {
+        if (int32_t r = beginRead(params)) {
+            return r;
+        }
+        return variantParams::put(params, m_data);
+    }
+
+    int32_t assignFromParams(IxsParameters* params) override {
+        T data{};
+        if (int32_t r = readParams(params, &data)) {
+            return r;
+        }
+        return store(data);
+    }
+
+    int32_t acceptsParams(IxsParameters* params) override {
+        T data{};
+        return readParams(params, &data);
     }
 
     static TypedValue::Payload toPayload(T data) {
@@ -92,4 +116,11 @@ protected:
     }
 
     T m_data{};
+
+private:
+    static int32_t readParams(IxsParameters* params, T* out) {
+        return params ? variantParams::get(params, out) : 1;
+    }
 };
+
+} // namespace tavui

@@ -5,9 +5,10 @@
 #include <tvp/codepage.h>
 #include <winerror.h>
 
-#include "features/Feature.h"
 #include "features/VariantParams.h"
 #include "script/IxsParameters.h"
+
+namespace tavui {
 
 void StringValue::storeText(std::u16string text) {
     m_text = std::move(text);
@@ -106,3 +107,5 @@ int32_t StringValue::acceptsParams(IxsParameters* params) {
     std::u16string text;
     return variantParams::getText(params, &text);
 }
+
+} // namespace tavui

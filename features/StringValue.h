@@ -5,9 +5,11 @@
 
 #include "features/Value.h"
 
+namespace tavui {
+
 class StringValue : public Value {
 public:
-    explicit StringValue(Feature* owner) : Value(owner) {}
+    explicit StringValue(ValueOwner* owner) : Value(owner) {}
 
     int32_t type() override { return kTavString; }
     int32_t ownCode() const override { return kTavString; }
@@ -30,3 +32,5 @@ private:
     std::string m_narrow;
     bool m_hasNarrow = false;
 };
+
+} // namespace tavui

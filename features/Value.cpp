@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "features/Feature.h"
+namespace tavui {
 
-Value::Value(Feature* owner) : m_owner(owner) {}
+Value::Value(ValueOwner* owner) : m_owner(owner) {}
 
 Value::~Value() = default;
 
@@ -26,8 +26,8 @@ int32_t Value::parse(const char16_t*) {
     return 1;
 }
 
-Feature* Value::ownerOf(iFeature* owner) {
-    return Feature::fromInterface(owner);
+ValueOwner* Value::ownerOf(iFeature* owner) {
+    return dynamic_cast<ValueOwner*>(owner);
 }
 
 iValueBase* Value::clone(iFeature* owner) {
@@ -45,14 +45,14 @@ int32_t Value::notifyBefore(const TypedValue::Payload& payload) {
         return 0;
     }
     TypedValue::Payload copy = payload;
-    return m_owner->notify(0, &copy, m_hostApply);
+    return m_owner->notify(kNoticeBeforeChange, &copy, m_hostApply);
 }
 
 void Value::notifyAfter() {
     if (m_silent || !m_owner) {
         return;
     }
-    m_owner->notify(1, nullptr, m_hostApply);
+    m_owner->notify(kNoticeAfterChange, nullptr, m_hostApply);
 }
 
 int32_t Value::ensureSet() {
@@ -60,7 +60,7 @@ int32_t Value::ensureSet() {
         return 0;
     }
     if (m_owner) {
-        int32_t answer = m_owner->notify(3, nullptr, m_hostApply);
+        int32_t answer = m_owner->notify(kNoticeNeedData, nullptr, m_hostApply);
         if (answer != 0) {
             return answer;
         }
@@ -171,3 +171,5 @@ int32_t Value::acceptsULong(uint32_t) {
 int32_t Value::acceptsLong(int32_t) {
     return 1;
 }
+
+} // namespace tavui

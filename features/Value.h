@@ -8,11 +8,13 @@
 
 #include <tavui/host.h>
 
-class Feature;
+#include "features/ValueOwner.h"
+
+namespace tavui {
 
 class Value : public iValue {
 public:
-    explicit Value(Feature* owner);
+    explicit Value(ValueOwner* owner);
     Value(const Value&) = delete;
     Value& operator=(const Value&) = delete;
 
@@ -63,20 +65,20 @@ public:
     // True when the value refers to this feature (feature values only).
     virtual bool refersTo(const Feature* feature) const { return false; }
 
-    Feature* owner() const { return m_owner; }
-    // The engine feature behind an owner handed in through the interface (null for another origin).
-    static Feature* ownerOf(iFeature* owner);
+    ValueOwner* owner() const { return m_owner; }
+    // The engine's owner behind a feature handed in through the interface (null for another origin).
+    static ValueOwner* ownerOf(iFeature* owner);
     bool silent() const { return m_silent; }
     bool hostApply() const { return m_hostApply; }
 
 protected:
     virtual ~Value();
 
-    // Owner notification code 0 (before a change) unless silent; a non-zero answer vetoes the change.
+    // Tells the owner of the coming change unless silent; a non-zero answer vetoes the change.
     int32_t notifyBefore(const TypedValue::Payload& payload);
-    // Owner notification code 1 (after a change) unless silent.
+    // Tells the owner of the change made unless silent.
     void notifyAfter();
-    // Before a read: asks the owner for data (code 3) while unset. Answers the owner's non-zero code,
+    // Before a read: asks the owner for data while unset. Answers the owner's non-zero code,
     // or 1 when the value is still unset afterwards.
     int32_t ensureSet();
     // The start of every read: 1 for a missing out-parameter, else what ensureSet answers.
@@ -92,7 +94,7 @@ protected:
     // Copies the flags a clone keeps; the data is copied by each class.
     void markSet() { m_set = true; }
 
-    Feature* m_owner;
+    ValueOwner* m_owner;
     bool m_set = false;
     bool m_silent = false;
     bool m_hostApply = false;
@@ -106,3 +108,5 @@ struct ValueDeleter {
         }
     }
 };
+
+} // namespace tavui

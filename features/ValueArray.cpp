@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "features/Feature.h"
 #include "features/Value.h"
 #include "features/ValueFactory.h"
 
-ValueArray::ValueArray(Feature* owner, int32_t elementCode) : m_owner(owner), m_elementCode(elementCode) {}
+namespace tavui {
+
+ValueArray::ValueArray(ValueOwner* owner, int32_t elementCode) : m_owner(owner), m_elementCode(elementCode) {}
 
 ValueArray::~ValueArray() {
     clear();
@@ -41,7 +42,7 @@ int32_t ValueArray::ensureSet() {
         return 0;
     }
     if (m_owner) {
-        int32_t answer = m_owner->notify(3, nullptr, m_hostApply);
+        int32_t answer = m_owner->notify(kNoticeNeedData, nullptr, m_hostApply);
         if (answer != 0) {
             return answer;
         }
@@ -86,11 +87,11 @@ int32_t ValueArray::parse(const char16_t* text) {
 }
 
 iValueBase* ValueArray::clone(iFeature* owner) {
-    Feature* newOwner = Value::ownerOf(owner);
+    ValueOwner* newOwner = Value::ownerOf(owner);
     auto* copy = new ValueArray(newOwner, m_elementCode);
     copy->m_silent = true;
     for (Value* e : m_elements) {
-        copy->m_elements.push_back(static_cast<Value*>(e->clone(newOwner)));
+        copy->m_elements.push_back(static_cast<Value*>(e->clone(owner)));
     }
     copy->m_set = m_set;
     copy->m_silent = false;
@@ -197,3 +198,5 @@ bool ValueArray::refersTo(const Feature* feature) const {
     }
     return false;
 }
+
+} // namespace tavui

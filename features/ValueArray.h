@@ -6,12 +6,15 @@
 
 #include <tavui/host.h>
 
-class Feature;
+#include "features/ValueOwner.h"
+
+namespace tavui {
+
 class Value;
 
 class ValueArray final : public iValueArray {
 public:
-    ValueArray(Feature* owner, int32_t elementCode);
+    ValueArray(ValueOwner* owner, int32_t elementCode);
     ValueArray(const ValueArray&) = delete;
     ValueArray& operator=(const ValueArray&) = delete;
 
@@ -36,7 +39,7 @@ public:
     int32_t elementCode() const { return m_elementCode; }
     // True when an element refers to the feature.
     bool refersTo(const Feature* feature) const;
-    Feature* owner() const { return m_owner; }
+    ValueOwner* owner() const { return m_owner; }
 
 private:
     ~ValueArray();
@@ -47,10 +50,12 @@ private:
     Value* acceptable(iValue* value) const;
     void clear();
 
-    Feature* m_owner;
+    ValueOwner* m_owner;
     bool m_set = false;
     std::vector<Value*> m_elements;
     bool m_silent = false;
     bool m_hostApply = false;
     int32_t m_elementCode;
 };
+
+} // namespace tavui

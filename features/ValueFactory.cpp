@@ -17,6 +17,8 @@
 #include "features/UShortValue.h"
 #include "features/ValueArray.h"
 
+namespace tavui {
+
 int32_t elementCodeOf(int32_t arrayCode) {
     static const int32_t kElements[] = {kTavLong, kTavULong,  kTavShort,   kTavUShort,
                                         kTavBool, kTavString, kTavFeature, kTavOption};
@@ -35,7 +37,7 @@ int32_t reportedCodeOf(int32_t code) {
     }
 }
 
-iValueBase* makeValue(int32_t code, Feature* owner) {
+iValueBase* makeValue(int32_t code, ValueOwner* owner) {
     switch (code) {
     case kTavLong:
         return new LongValue(owner);
@@ -107,3 +109,5 @@ bool sameTyped(iValue* value, int32_t code, const TypedValue::Payload& payload) 
         return false;
     }
 }
+
+} // namespace tavui

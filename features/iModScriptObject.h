@@ -6,7 +6,9 @@
 
 class IxsObjectProxy;
 class IxsAttributes;
+namespace tavui {
 struct ChangeRecord;
+}
 
 class iModScriptObject : public iUnknown {
 public:
@@ -16,7 +18,7 @@ public:
     virtual IxsObjectProxy* publish(IxsAttributes* sink, const char16_t* name, bool uncached) = 0; // 4
     virtual bool hasHandlers() = 0;                                                                // 5
     virtual void firePropertyEvent(const char16_t* eventName, iFeature* feature,
-                                   ChangeRecord* record) = 0; // 6
+                                   tavui::ChangeRecord* record) = 0; // 6
     virtual void fireValueEvent(const char16_t* eventName, iValue* value,
                                 const TypedValue* oldValue) = 0; // 7
     virtual void setItemsFrom(iFeature* feature) = 0;            // 8

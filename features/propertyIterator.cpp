@@ -2,6 +2,8 @@
 
 #include "features/Feature.h"
 
+namespace tavui {
+
 propertyIterator::propertyIterator(Feature* feature) : m_feature(feature) {
     m_count = m_feature->presentChildCount();
 }
@@ -79,3 +81,5 @@ int32_t propertyIterator::remove() {
 int32_t propertyIterator::count() {
     return m_count;
 }
+
+} // namespace tavui

@@ -7,6 +7,8 @@
 
 #include "features/Ref.h"
 
+namespace tavui {
+
 class Feature;
 
 class propertyIterator final : public iPropertyIterator {
@@ -38,3 +40,5 @@ private:
     int32_t m_position = 0;
     int32_t m_count = 0;
 };
+
+} // namespace tavui

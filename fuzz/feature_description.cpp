@@ -4,7 +4,7 @@
 //
 // The first byte chooses how the rest is used: odd values wrap it in a "Document" with a "DEVICE" of
 // the id the reader asks for, so that most inputs reach the feature elements; even values take it as
-// the whole document. The second byte gives the view mask of Config kind 20.
+// the whole document. The second byte gives the first view mask.
 #include "entry/uiContext.h"
 #include "features/Feature.h"
 #include "features/FeatureReader.h"
@@ -19,6 +19,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+using namespace tavui;
 
 namespace {
 
@@ -56,10 +58,7 @@ void readEveryValue(Feature* feature, std::set<Feature*>& onPath, size_t& budget
     if (!onPath.insert(base).second) {
         return;
     }
-    std::vector<Ref<Feature>> children;
-    for (Feature* child : base->rawChildren()) {
-        children.emplace_back(child);
-    }
+    std::vector<Ref<Feature>> children = base->rawChildren();
     for (const Ref<Feature>& child : children) {
         readEveryValue(child.get(), onPath, budget);
     }
@@ -82,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     tvp::MessageBoxPolicy::Scope boxes;
     harness::TestHost host;
-    host.setConfigNumber(20, data[1] == 0 ? 0xFFFFFFFFu : data[1]);
+    host.setConfigNumber(kTavConfigViewMask1, data[1] == 0 ? 0xFFFFFFFFu : data[1]);
     // A few host ids the host knows, so that host-given values take part too.
     host.setFeatureText(1, u"1");
     host.setFeatureText(2, u"true");

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <tavui/host.h>
+
 namespace harness {
 
 class HostSettings {
@@ -28,7 +30,9 @@ public:
     // Checks the document; relative path kinds are resolved against baseDir (unchanged when empty).
     static HostSettings fromJson(const nlohmann::json& document, const std::string& baseDir);
 
-    static bool isPathKind(int32_t kind) { return kind == 0 || kind == 3 || kind == 4; }
+    static bool isPathKind(int32_t kind) {
+        return kind == kTavConfigDocumentPath || kind == kTavConfigScriptPath || kind == kTavConfigRepositoryPath;
+    }
 
     const std::map<int32_t, ConfigValue>& config() const { return m_config; }
     const std::map<int32_t, std::string>& features() const { return m_features; }

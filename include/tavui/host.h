@@ -74,6 +74,21 @@ enum TavRequestOperation : int32_t {
     kTavFillChildren = 3,
 };
 
+// Config kinds: the id of a configuration request, which asks with operation kTavGiveValue about a fresh
+// feature called "Config" of the value type the kind needs; the host answers by setting its value.
+enum TavConfigKind : int32_t {
+    kTavConfigDocumentPath = 0,   // text: the UI document, which also holds the feature description
+    kTavConfigDeviceId = 1,       // text: the "id" of the "DEVICE" element whose features are loaded
+    kTavConfigViewName = 2,       // text: the view (frame) to show
+    kTavConfigScriptPath = 3,     // text: the script file
+    kTavConfigRepositoryPath = 4, // text: the language resource repository
+    kTavConfigPrinterHandle = 5,  // unsigned 32-bit number: the printer handle
+    kTavConfigViewMask1 = 20,     // unsigned 32-bit numbers: the four view masks that select the
+    kTavConfigViewMask2 = 30,     // feature elements of the device
+    kTavConfigViewMask3 = 40,
+    kTavConfigViewMask4 = 50,
+};
+
 // One value of any scalar type. The payload holds a 32-, 16- or 8-bit number in its low bytes, a text
 // or feature pointer, a binary block as pointer then 32-bit length, or a 64-bit number; it is sized so
 // that the binary form fits at every pointer width.
@@ -100,7 +115,7 @@ struct TypedValue {
 
 // A request the engine hands to the resolvers.
 struct PropertyRequest {
-    int32_t id;          // Config kind, or the feature's host id
+    int32_t id;          // TavConfigKind, or the feature's host id
     int32_t operation;   // TavRequestOperation
     void* contextWord;   // written before each resolver call: that resolver's context word
     iFeature* property;  // the feature the request is about

@@ -13,6 +13,8 @@
 #include "features/Ref.h"
 #include "harness/TestHost.h"
 
+using namespace tavui;
+
 namespace {
 
 struct Call {
@@ -128,7 +130,7 @@ TEST_F(Context, SheetReasons) {
 
 TEST_F(Context, InitAsksNothingWhileNoEngineCanStart) {
     harness::TestHost host;
-    host.setConfigText(0, u"/tmp/ui.xml");
+    host.setConfigText(kTavConfigDocumentPath, u"/tmp/ui.xml");
     host.attach(m_context);
     PROPSHEETUI_INFO info{};
     info.Reason = PROPSHEETUI_REASON_INIT;
@@ -154,21 +156,21 @@ TEST(ContextPermission, FlagFollowsTheRequestHeaders) {
 
 TEST_F(Context, GetConfigHandsTheHostAConfigFeature) {
     harness::TestHost host;
-    host.setConfigText(1, u"DeviceId");
-    host.setConfigNumber(20, 6);
+    host.setConfigText(kTavConfigDeviceId, u"DeviceId");
+    host.setConfigNumber(kTavConfigViewMask1, 6);
     host.attach(m_context);
-    Ref<Feature> id = Ref<Feature>::adopt(m_context->getConfig(1, kTavString));
+    Ref<Feature> id = Ref<Feature>::adopt(m_context->getConfig(kTavConfigDeviceId, kTavString));
     ASSERT_TRUE(id);
     EXPECT_EQ(std::u16string(id->name()), u"Config");
     EXPECT_EQ(id->kind(), kTavPlain);
     const char16_t* text = nullptr;
     ASSERT_EQ(id->value()->asText(&text), 0);
     EXPECT_EQ(std::u16string(text), u"DeviceId");
-    Ref<Feature> mask = Ref<Feature>::adopt(m_context->getConfig(20, kTavULong));
+    Ref<Feature> mask = Ref<Feature>::adopt(m_context->getConfig(kTavConfigViewMask1, kTavULong));
     uint32_t bits = 0;
     ASSERT_EQ(mask->value()->asULong(&bits), 0);
     EXPECT_EQ(bits, 6u);
-    EXPECT_EQ(m_context->getConfig(30, kTavULong), nullptr);
+    EXPECT_EQ(m_context->getConfig(kTavConfigViewMask2, kTavULong), nullptr);
     ASSERT_EQ(host.requests().size(), 3u);
     EXPECT_EQ(host.requests()[2].id, 30);
     EXPECT_FALSE(host.requests()[2].answered);
@@ -179,7 +181,7 @@ TEST_F(Context, PrinterHandleIsAskedOnce) {
     harness::TestHost host;
     host.attach(m_context);
     EXPECT_EQ(m_context->printerHandle(), nullptr);
-    host.setConfigNumber(5, 0x1234);
+    host.setConfigNumber(kTavConfigPrinterHandle, 0x1234);
     EXPECT_EQ(m_context->printerHandle(), reinterpret_cast<HANDLE>(0x1234));
     EXPECT_EQ(m_context->printerHandle(), reinterpret_cast<HANDLE>(0x1234));
     EXPECT_EQ(host.requests().size(), 2u);

@@ -14,6 +14,7 @@
 #include "tests/features/FeatureFixture.h"
 
 using namespace tavtest;
+using namespace tavui;
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_F(DescriptionModel, ConstraintIsTrueWhileAnyChildExpressionIs) {
 
     ASSERT_TRUE(setLong(u"Settings\\Size", 5));
     EXPECT_EQ(truth(u"Rules\\NoBooklet"), 1);
-    EXPECT_GE(watcher->count(0), 1u);
+    EXPECT_GE(watcher->count(kRelationValueChanged), 1u);
     EXPECT_EQ(constraint->trueExpressions(), std::vector<iFeature*>{at(u"Rules\\NoBooklet\\large")});
 
     ASSERT_EQ(at(u"Settings\\Booklet")->value()->assignBool(true), 0);
@@ -60,7 +61,7 @@ TEST_F(DescriptionModel, ConstraintAnnouncesItsFirstValue) {
     at(u"Rules")->addListener(rulesWatch);
     EXPECT_EQ(truth(u"Rules\\NoBooklet"), 0);
     // The first read assigns the value with notifications: the parent hears of it.
-    EXPECT_EQ(rulesWatch->count(1), 1u);
+    EXPECT_EQ(rulesWatch->count(kRelationChildChanged), 1u);
     at(u"Rules")->removeListener(rulesWatch);
     rulesWatch->release();
 }
@@ -80,7 +81,7 @@ public:
     IxsObjectProxy* proxy() override { return nullptr; }
     IxsObjectProxy* publish(IxsAttributes*, const char16_t*, bool) override { return nullptr; }
     bool hasHandlers() override { return false; }
-    void firePropertyEvent(const char16_t*, iFeature*, ChangeRecord*) override {}
+    void firePropertyEvent(const char16_t*, iFeature*, tavui::ChangeRecord*) override {}
     void fireValueEvent(const char16_t*, iValue*, const TypedValue*) override {}
     void setItemsFrom(iFeature* feature) override {
         auto* constraint = dynamic_cast<ConstraintFeature*>(Feature::fromInterface(feature));
@@ -101,24 +102,19 @@ public:
     int32_t refs = 1;
 };
 
-// Gives a constraint a script object, as the feature scripting layer does on first request.
-class ScriptedConstraint : public ConstraintFeature {
-public:
-    using ConstraintFeature::ConstraintFeature;
-    void attach(iModScriptObject* object) { m_scriptObject = object; }
-};
 
 TEST_F(DescriptionModel, ConstraintRebuildsItsScriptItemsBeforeItsValue) {
     Feature* root = load(R"(<Size type="long" value="1"/>)");
     ASSERT_TRUE(root);
-    Ref<ScriptedConstraint> constraint = Ref<ScriptedConstraint>::adopt(new ScriptedConstraint(u"Big"));
+    Ref<ConstraintFeature> constraint = Ref<ConstraintFeature>::adopt(new ConstraintFeature(u"Big"));
     ASSERT_TRUE(root->appendChild(constraint.get()));
     Ref<Feature> big = Ref<Feature>::adopt(new ExprFeature(u"big", u"\\Size", nullptr, u"3", u"GT"));
     ASSERT_TRUE(constraint->appendChild(big.get()));
-    constraint->relation(5, root, -1);
-    constraint->relation(6, root, -1);
-    auto* items = new RecordingScriptObject;
-    constraint->attach(items); // the feature holds the object's one reference from now on
+    constraint->relation(kRelationResolve, root, -1);
+    constraint->relation(kRelationPrepare, root, -1);
+    // Given as the feature scripting layer gives it on first request; the feature keeps its own reference.
+    Ref<RecordingScriptObject> items = Ref<RecordingScriptObject>::adopt(new RecordingScriptObject);
+    constraint->setScriptObject(items.get());
     EXPECT_EQ(truth(u"Big"), 0);
     ASSERT_TRUE(setLong(u"Size", 5));
     ASSERT_EQ(items->rebuilds.size(), 1u);
@@ -141,7 +137,7 @@ TEST_F(DescriptionModel, ConstraintChangeReachesTheParentChainInsideTransactions
     // it, which is passed up one more level than an ordinary child change.
     auto heardAtLevel0 = [](const ListeningFeature& w) {
         return std::any_of(w.heard.begin(), w.heard.end(),
-                           [](auto& h) { return h.code == 1 && h.level == 0; });
+                           [](auto& h) { return h.code == kRelationChildChanged && h.level == 0; });
     };
     EXPECT_TRUE(heardAtLevel0(*rootWatch));
     m_context->undoTransaction();

@@ -17,6 +17,8 @@
 
 namespace tavtest {
 
+using namespace tavui;
+
 class DescriptionModel : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -11,6 +11,7 @@
 #include "tests/features/FeatureFixture.h"
 
 using namespace tavtest;
+using namespace tavui;
 
 namespace {
 
@@ -24,9 +25,9 @@ TEST_F(DescriptionModel, EqOnLongFollowsTheFeatureAndTellsListeners) {
     at(u"Rules")->addListener(parentWatch);
     ASSERT_TRUE(setLong(u"Copies", 6));
     EXPECT_EQ(truth(u"Rules\\five"), 0);
-    EXPECT_EQ(watcher->count(0), 1u);
+    EXPECT_EQ(watcher->count(kRelationValueChanged), 1u);
     // The parent hears of its child's change, and tells its own listeners.
-    EXPECT_EQ(parentWatch->count(1), 1u);
+    EXPECT_EQ(parentWatch->count(kRelationChildChanged), 1u);
     at(u"Rules")->removeListener(parentWatch);
     at(u"Rules\\five")->removeListener(watcher.get());
     parentWatch->release();
@@ -219,8 +220,8 @@ TEST_F(DescriptionModel, HostValuesAreComparedOnceGiven) {
         load(R"(<Res type="ushort" hid="12"/><fine type="expr" feature="\Res" op="GTEQ" value="600"/>)"));
     EXPECT_EQ(truth(u"fine"), 0);
     m_host.setFeatureText(12, u"1200");
-    at(u"Res")->relation(7, nullptr, -1); // refresh asks the host again
-    at(u"fine")->relation(0, nullptr, -1);
+    at(u"Res")->relation(kRelationRefresh, nullptr, -1); // refresh asks the host again
+    at(u"fine")->relation(kRelationValueChanged, nullptr, -1);
     EXPECT_EQ(truth(u"fine"), 1);
 }
 

@@ -17,6 +17,8 @@
 
 namespace tavtest {
 
+using namespace tavui;
+
 inline Ref<Feature> make(const char16_t* name, int32_t kind = kTavPlain, int32_t valueType = kTavNone,
                          const char16_t* initialText = nullptr) {
     return Ref<Feature>::adopt(makeFeature(name, kind, valueType, initialText));

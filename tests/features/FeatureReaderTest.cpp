@@ -21,12 +21,13 @@
 #include "tests/features/FeatureFixture.h"
 
 using namespace tavtest;
+using namespace tavui;
 
 namespace {
 
 std::vector<std::u16string> childNames(Feature* f) {
     std::vector<std::u16string> names;
-    for (Feature* child : f->rawChildren()) {
+    for (const Ref<Feature>& child : f->rawChildren()) {
         names.emplace_back(child->name());
     }
     return names;
@@ -216,8 +217,8 @@ TEST(FeatureReaderView, ElementsAreIncludedWhenEveryNumberMeetsItsMask) {
 }
 
 TEST_F(DescriptionModel, ViewMasksComeFromTheHostAndLeaveOutWholeSubtrees) {
-    m_host.setConfigNumber(20, 1);
-    m_host.setConfigNumber(30, 1);
+    m_host.setConfigNumber(kTavConfigViewMask1, 1);
+    m_host.setConfigNumber(kTavConfigViewMask2, 1);
     // Kinds 40 and 50 are not answered: those masks stay all bits.
     Feature* root =
         load(R"(<Base view="1"/><Service view="4"><Deep/></Service><Finisher view="*,2"><Bin/></Finisher>
@@ -231,6 +232,38 @@ TEST_F(DescriptionModel, ViewMasksComeFromTheHostAndLeaveOutWholeSubtrees) {
         }
     }
     EXPECT_EQ(asked, (std::vector<int32_t>{20, 30, 40, 50}));
+}
+
+// The masks belong to the device being loaded: a host sees no mask request for a document without it.
+TEST_F(DescriptionModel, ViewMasksAreAskedOnlyOnceTheDeviceIsFound) {
+    struct Case {
+        const char* document;
+        const char16_t* device;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"<Document><DEVICE id=\"D\"><A/></DEVICE></Document>", u"D", true},
+        {"<Document><DEVICE id=\"D\"/></Document>", u"D", true},
+        {"<Document><DEVICE id=\"D\"><A/></DEVICE></Document>", u"E", false},
+        {"<Other><DEVICE id=\"D\"/></Other>", u"D", false},
+        {"<Document><DEVICE id=\"D\">", u"D", false},
+    };
+    const std::vector<int32_t> allMasks{kTavConfigViewMask1, kTavConfigViewMask2, kTavConfigViewMask3,
+                                        kTavConfigViewMask4};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        m_host.clearRequests();
+        std::string path = m_dir.write("masks.xml", c.document);
+        Ref<Feature> root = Ref<Feature>::adopt(readFeatures(path.c_str(), c.device, m_context));
+        EXPECT_EQ(static_cast<bool>(root), c.loads);
+        std::vector<int32_t> asked;
+        for (const auto& request : m_host.requests()) {
+            asked.push_back(request.id);
+        }
+        EXPECT_EQ(asked, c.loads ? allMasks : std::vector<int32_t>{});
+    }
+    EXPECT_FALSE(Ref<Feature>::adopt(readFeatures(m_dir.file("missing.xml").c_str(), u"D", m_context)));
+    EXPECT_TRUE(m_host.requests().empty());
 }
 
 TEST_F(DescriptionModel, WithoutContextEveryViewIsIncluded) {

@@ -2,6 +2,8 @@
 // searches and copies.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include <tvp/text.h>
@@ -15,6 +17,7 @@
 #include "tests/features/FeatureFixture.h"
 
 using namespace tavtest;
+using namespace tavui;
 
 namespace {
 
@@ -148,7 +151,7 @@ TEST_F(FeatureModel, PropertyReferenceContributesItsTargetsChildren) {
     add(page, u"A");
     add(page, u"Shared", kTavNone, u"\\Group", kTavPropertyReference);
     add(page, u"B");
-    root()->relation(5, root(), -1);
+    root()->relation(kRelationResolve, root(), -1);
     EXPECT_EQ(walk(page), (std::vector<std::u16string>{u"A", u"X", u"Y", u"B"}));
     EXPECT_EQ(page->find(u"Y"), group->ownChild(u"Y"));
     EXPECT_EQ(page->find(u"Shared"), nullptr);
@@ -164,7 +167,7 @@ TEST_F(FeatureModel, PropertyReferenceContributesItsTargetsChildren) {
     EXPECT_EQ(walk(group), (std::vector<std::u16string>{u"X", u"Z", u"Y"}));
     EXPECT_EQ(inserted->rawParent(), group);
 
-    iFeature* shared = page->rawChildren()[1];
+    iFeature* shared = page->rawChildren()[1].get();
     EXPECT_EQ(shared->kind(), kTavPropertyReference);
     EXPECT_EQ(walk(shared), (std::vector<std::u16string>{u"X", u"Z", u"Y"}));
 }
@@ -182,7 +185,7 @@ TEST_F(FeatureModel, ReferenceCyclesEndInsteadOfLooping) {
     // Feature references in a ring.
     Feature* r1 = addRef(root(), u"R1", u"\\R2");
     Feature* r2 = addRef(root(), u"R2", u"\\R1");
-    root()->relation(5, root(), -1);
+    root()->relation(kRelationResolve, root(), -1);
 
     EXPECT_EQ(static_cast<PropertyRef*>(self)->target(), nullptr);
     EXPECT_EQ(a->presentChildCount(), 0);
@@ -204,7 +207,7 @@ TEST_F(FeatureModel, FeatureReferenceStandsForItsTarget) {
     Feature* page = add(root(), u"Page");
     Feature* ref = addRef(page, u"PaperRef", u"\\Paper");
     EXPECT_EQ(ref->kind(), kTavFeatureReference);
-    root()->relation(5, root(), -1);
+    root()->relation(kRelationResolve, root(), -1);
     EXPECT_EQ(ref->kind(), kTavPlain);
     EXPECT_EQ(ref->hid(), 12);
     EXPECT_EQ(ref->value(), paper->value());
@@ -216,7 +219,7 @@ TEST_F(FeatureModel, FeatureReferenceStandsForItsTarget) {
     ListeningFeature* watcher = new ListeningFeature(u"W");
     page->addListener(watcher);
     paper->value()->assignText(u"Letter");
-    ASSERT_EQ(watcher->count(1), 1u);
+    ASSERT_EQ(watcher->count(kRelationChildChanged), 1u);
     EXPECT_EQ(watcher->heard[0].sender, page);
     page->removeListener(watcher);
     watcher->release();
@@ -235,12 +238,12 @@ TEST_F(FeatureModel, ListenersThatFeedBackEnd) {
     b->addListener(a);
     // Each hears of the other's change and sets its own value again.
     a->onRelation = [&](int32_t code, iFeature*, int32_t) {
-        if (code == 0) {
+        if (code == kRelationValueChanged) {
             a->value()->assignLong(1);
         }
     };
     b->onRelation = [&](int32_t code, iFeature*, int32_t) {
-        if (code == 0) {
+        if (code == kRelationValueChanged) {
             b->value()->assignLong(2);
         }
     };
@@ -261,18 +264,18 @@ TEST_F(FeatureModel, ListenersAreToldThroughACopyOfTheList) {
     source->addListener(second.get());
     // The first listener removes the second and adds another while it is being told.
     first->onRelation = [&](int32_t code, iFeature*, int32_t) {
-        if (code == 0) {
+        if (code == kRelationValueChanged) {
             source->removeListener(second.get());
             source->addListener(late.get());
         }
     };
     source->value()->assignLong(1);
-    EXPECT_EQ(first->count(0), 1u);
-    EXPECT_EQ(second->count(0), 0u);
-    EXPECT_EQ(late->count(0), 0u);
+    EXPECT_EQ(first->count(kRelationValueChanged), 1u);
+    EXPECT_EQ(second->count(kRelationValueChanged), 0u);
+    EXPECT_EQ(late->count(kRelationValueChanged), 0u);
     first->onRelation = nullptr;
     source->value()->assignLong(2);
-    EXPECT_EQ(late->count(0), 1u);
+    EXPECT_EQ(late->count(kRelationValueChanged), 1u);
     source->removeListener(first.get());
     source->removeListener(late.get());
 }
@@ -298,9 +301,9 @@ TEST_F(FeatureModel, LongListenerChainsAreCutBeforeTheStackRunsOut) {
             chain[i - 1]->addListener(chain[i]);
         }
     }
-    chain.front()->relation(1, root(), -1);
-    EXPECT_GE(chain[50]->count(1), 1u);
-    EXPECT_EQ(chain.back()->count(1), 0u);
+    chain.front()->relation(kRelationChildChanged, root(), -1);
+    EXPECT_GE(chain[50]->count(kRelationChildChanged), 1u);
+    EXPECT_EQ(chain.back()->count(kRelationChildChanged), 0u);
 }
 
 TEST_F(FeatureModel, DestroyedListenerLeavesNoRegistration) {
@@ -366,7 +369,7 @@ TEST_F(FeatureModel, HostRequestsCarryTheHostId) {
 
     // Refresh asks again for a value that is set.
     m_host.setFeatureText(12, u"9");
-    root()->relation(7, root(), -1);
+    root()->relation(kRelationRefresh, root(), -1);
     EXPECT_EQ(textOf(copies), u"9");
 }
 
@@ -376,7 +379,7 @@ TEST_F(FeatureModel, OptionListFindsItsDefaultOptionInsideOptions) {
     Feature* options = add(paper, u"Options");
     Feature* a4 = add(options, u"A4");
     Feature* letter = add(options, u"Letter");
-    root()->relation(6, root(), -1);
+    root()->relation(kRelationPrepare, root(), -1);
     iFeature* chosen = nullptr;
     ASSERT_EQ(paper->value()->asFeature(&chosen), 0);
     EXPECT_EQ(chosen, letter);
@@ -490,10 +493,118 @@ TEST_F(FeatureModel, InstallableOptionsAreNumberedBySlot) {
         Feature* tray = add(options, u"Tray");
         indexes.push_back(add(tray, u"optionIndex", kTavLong, u"0"));
     }
-    root()->relation(6, root(), -1);
+    root()->relation(kRelationPrepare, root(), -1);
     EXPECT_EQ(textOf(indexes[0]), u"1");
     EXPECT_EQ(textOf(indexes[1]), u"2");
     EXPECT_EQ(textOf(indexes[2]), u"2");
+}
+
+} // namespace
+
+namespace {
+
+// A list long enough to be looked up by an index of names, with names that repeat: a look-up always
+// finds the first present child of the name, whatever changes the list went through.
+TEST_F(FeatureModel, ChildLookUpFindsTheFirstOfTheNameAcrossListChanges) {
+    Feature* list = add(root(), u"List");
+    std::vector<Feature*> made;
+    for (int i = 0; i < 20; ++i) {
+        made.push_back(add(list, (u"n" + tvp::toU16(i % 7)).c_str(), kTavLong, tvp::toU16(i).c_str()));
+    }
+    Ref<Feature> front = make(u"n3", kTavPlain, kTavLong, u"100");
+    Ref<Feature> held(made[3]);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char16_t* path;
+        const char16_t* expected; // the found child's value, or null for none
+    };
+    const Step steps[] = {
+        {"first of repeated names", [] {}, u"n3", u"3"},
+        {"name only once", [] {}, u"n6", u"6"},
+        {"absent name", [] {}, u"n9", nullptr},
+        {"first one removed", [&] { ASSERT_TRUE(list->removeChildAt(3)); }, u"n3", u"10"},
+        {"same name inserted in front", [&] { ASSERT_TRUE(list->insertChildAt(0, front.get())); }, u"n3",
+         u"100"},
+        {"renamed away", [&] { front->setName(u"other"); }, u"n3", u"10"},
+        {"renamed in", [&] { made[19]->setName(u"n9"); }, u"n9", u"19"},
+        {"renamed feature under its new name", [] {}, u"other", u"100"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        iFeature* found = list->find(step.path);
+        if (!step.expected) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(textOf(found), step.expected);
+    }
+
+    // A child deleted at an open level stays in the list until the level closes; look-ups pass over it
+    // to the next present child of the name.
+    m_context->openTransaction();
+    ASSERT_TRUE(list->removeChildAt(0)); // "other"
+    Feature* firstN3 = list->ownChild(u"n3");
+    ASSERT_NE(firstN3, nullptr);
+    ASSERT_TRUE(list->removeChildAt(int32_t(firstN3->indexInParent()) - 1));
+    EXPECT_EQ(textOf(list->find(u"n3")), u"17");
+    EXPECT_EQ(list->find(u"other"), nullptr);
+    m_context->closeTransaction();
+    EXPECT_EQ(textOf(list->find(u"n3")), u"17");
+    EXPECT_EQ(list->rawChildren().size(), 18u);
+}
+
+// A feature that fails when it is copied.
+class FailingCopy : public Feature {
+public:
+    explicit FailingCopy(const char16_t* name) : Feature(name, kTavLong, u"1") {}
+    bool fail = true;
+
+protected:
+    Feature* makeEmptyCopy() override {
+        if (fail) {
+            throw std::runtime_error("no copy");
+        }
+        return Feature::makeEmptyCopy();
+    }
+};
+
+// A listener or a copy that throws leaves the feature as it was: it tells its listeners again later and
+// is not taken for a copy still under way.
+TEST_F(FeatureModel, ThrowingListenerOrCopyLeavesNoFlagBehind) {
+    Feature* source = add(root(), u"Source", kTavLong, u"0");
+    Ref<ListeningFeature> thrower = Ref<ListeningFeature>::adopt(new ListeningFeature(u"Thrower"));
+    source->addListener(thrower.get());
+    bool throwing = true;
+    thrower->onRelation = [&](int32_t code, iFeature*, int32_t) {
+        if (code == kRelationValueChanged && throwing) {
+            throw std::runtime_error("listener failed");
+        }
+    };
+    EXPECT_THROW(source->value()->assignLong(1), std::runtime_error);
+    throwing = false;
+    thrower->heard.clear();
+    EXPECT_EQ(source->value()->assignLong(2), 0);
+    ASSERT_FALSE(thrower->heard.empty());
+    EXPECT_EQ(thrower->heard.front().code, kRelationValueChanged);
+    thrower->onRelation = nullptr;
+    source->removeListener(thrower.get());
+
+    Feature* group = add(root(), u"Group");
+    Ref<FailingCopy> failing = Ref<FailingCopy>::adopt(new FailingCopy(u"Failing"));
+    ASSERT_TRUE(group->appendChild(failing.get()));
+    Feature* back = addRef(group, u"Back", u"..");
+    root()->relation(kRelationResolve, root(), -1);
+    EXPECT_THROW(group->copy(), std::runtime_error);
+    EXPECT_FALSE(group->copying());
+    // With the group no longer copying, a reference to it copies its target.
+    failing->fail = false;
+    Ref<Feature> copy = Ref<Feature>::adopt(Feature::fromInterface(back->copy()));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(std::u16string(copy->name()), u"Group");
+    EXPECT_EQ(walk(copy.get()), (std::vector<std::u16string>{u"Failing", u"Back"}));
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 // removal of deleted children.
 #include <gtest/gtest.h>
 
+#include <tvp/text.h>
+
 #include "features/ChangeRecord.h"
 #include "features/OptListFeature.h"
 #include "tests/features/FeatureFixture.h"
 
 using namespace tavtest;
+using namespace tavui;
 
 namespace {
 
@@ -45,7 +48,7 @@ TEST_F(Transactions, WithoutALevelChangesGoOutAtOnce) {
     setA(2);
     EXPECT_EQ(takes(), 1u);
     EXPECT_EQ(m_host.featureText(20), u"2");
-    EXPECT_EQ(m_watcher->count(0), 1u);
+    EXPECT_EQ(m_watcher->count(kRelationValueChanged), 1u);
     EXPECT_EQ(m_a->recordCount(), 0u);
 }
 
@@ -53,16 +56,16 @@ TEST_F(Transactions, InsideALevelChangesWaitForEvaluation) {
     EXPECT_EQ(m_context->openTransaction(), 0);
     setA(2);
     EXPECT_EQ(takes(), 0u);
-    EXPECT_EQ(m_watcher->count(0), 0u);
+    EXPECT_EQ(m_watcher->count(kRelationValueChanged), 0u);
     EXPECT_EQ(m_context->evalTransaction(), 0);
     EXPECT_EQ(takes(), 1u);
     EXPECT_EQ(m_host.featureText(20), u"2");
-    ASSERT_EQ(m_watcher->count(0), 1u);
+    ASSERT_EQ(m_watcher->count(kRelationValueChanged), 1u);
     EXPECT_EQ(m_watcher->heard.back().level, 0);
     // Evaluating again does not hand the same change over twice.
     m_context->evalTransaction();
     EXPECT_EQ(takes(), 1u);
-    EXPECT_EQ(m_watcher->count(0), 1u);
+    EXPECT_EQ(m_watcher->count(kRelationValueChanged), 1u);
 }
 
 TEST_F(Transactions, UndoRestoresTheFirstOldValue) {
@@ -156,7 +159,7 @@ TEST_F(Transactions, DeletedChildStaysUntilTheLevelCloses) {
     add(options, u"A4");
     Feature* letter = add(options, u"Letter");
     Ref<Feature> held(letter);
-    root()->relation(6, root(), -1);
+    root()->relation(kRelationPrepare, root(), -1);
     iFeature* chosen = nullptr;
     ASSERT_EQ(paper->value()->asFeature(&chosen), 0);
 
@@ -219,13 +222,13 @@ TEST_F(Transactions, PropertyReferenceReportsItsTargetsChildListToItsParent) {
     Feature* group = add(root(), u"Group");
     Feature* page = add(root(), u"Page");
     add(page, u"Shared", kTavNone, u"\\Group", kTavPropertyReference);
-    root()->relation(5, root(), -1);
+    root()->relation(kRelationResolve, root(), -1);
     Ref<ListeningFeature> watcher = Ref<ListeningFeature>::adopt(new ListeningFeature(u"W"));
     page->addListener(watcher.get());
     std::vector<Feature*> seenAdded;
     watcher->onRelation = [&](int32_t code, iFeature*, int32_t level) {
         ChangeRecord* record = page->recordFor(level, false);
-        if (code == 1 && record) {
+        if (code == kRelationChildChanged && record) {
             EXPECT_TRUE(record->propertyUpdate);
             for (const Ref<Feature>& f : record->added) {
                 seenAdded.push_back(f.get());
@@ -262,7 +265,7 @@ TEST_F(Transactions, ListenerChangesDuringEvaluationGoOutAtOnce) {
     Feature* b = add(root(), u"B", kTavLong, u"0");
     b->setHid(21);
     m_watcher->onRelation = [&](int32_t code, iFeature*, int32_t) {
-        if (code == 0) {
+        if (code == kRelationValueChanged) {
             b->value()->setHostApply(true);
             b->value()->assignLong(8);
             b->value()->setHostApply(false);
@@ -286,6 +289,85 @@ TEST_F(Transactions, LevelsWithoutAFeatureModel) {
     EXPECT_EQ(m_context->closeTransaction(), 0);
     EXPECT_EQ(m_context->closeTransaction(), -1);
     EXPECT_EQ(m_context->closeTransaction(), -1);
+}
+
+} // namespace
+
+namespace {
+
+// Evaluation hands the changes to the host in the order of the tree, not of the changes, also after the
+// list has shifted under the changed features; undo puts every first old value back.
+TEST_F(Transactions, ChangesAreEvaluatedInTreeOrder) {
+    Feature* group = add(root(), u"Group");
+    Feature* x = add(group, u"X", kTavLong, u"0");
+    Feature* y = add(group, u"Y", kTavLong, u"0");
+    Feature* z = add(root(), u"Z", kTavLong, u"0");
+    x->setHid(31);
+    y->setHid(32);
+    z->setHid(33);
+    m_context->openTransaction();
+    for (Feature* f : {z, y, x}) {
+        ASSERT_EQ(f->value()->assignLong(f->hid()), 0);
+    }
+    setA(7);
+    // A child inserted in front of the changed ones moves them along the list.
+    Ref<Feature> first = make(u"First", kTavPlain, kTavLong, u"0");
+    ASSERT_TRUE(group->insertChildAt(0, first.get()));
+    m_host.clearRequests();
+    m_context->evalTransaction();
+    std::vector<int32_t> taken;
+    for (const auto& request : m_host.requests()) {
+        if (request.operation == kTavTakeValue) {
+            taken.push_back(request.id);
+        }
+    }
+    EXPECT_EQ(taken, (std::vector<int32_t>{20, 31, 32, 33}));
+    m_context->undoTransaction();
+    for (Feature* f : {m_a, x, y, z}) {
+        SCOPED_TRACE(f->hid());
+        EXPECT_EQ(textOf(f), f == m_a ? u"1" : u"0");
+    }
+    m_context->closeTransaction();
+}
+
+// A listener that changes a feature while the listeners are told: a feature further on in the tree is
+// told about in the same pass like every other changed feature; one that the pass has already passed
+// is only announced at once.
+TEST_F(Transactions, ListenerChangesAheadOfTheWalkJoinIt) {
+    Ref<Feature> madeBefore = make(u"Before", kTavPlain, kTavLong, u"0");
+    ASSERT_TRUE(root()->insertChildAt(0, madeBefore.get()));
+    Feature* before = madeBefore.get();
+    Feature* after = add(root(), u"After", kTavLong, u"0");
+    struct Case {
+        Feature* changed;
+        std::vector<int32_t> heard; // what the changed feature's own listener hears
+    };
+    const Case cases[] = {
+        {after, {kRelationValueChanged, kRelationValueChanged}},
+        {before, {kRelationValueChanged}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(tvp::toUtf8(c.changed->name()));
+        Ref<ListeningFeature> listener = Ref<ListeningFeature>::adopt(new ListeningFeature(u"L"));
+        c.changed->addListener(listener.get());
+        int32_t next = 50;
+        m_watcher->onRelation = [&](int32_t code, iFeature*, int32_t) {
+            if (code == kRelationValueChanged) {
+                c.changed->value()->assignLong(++next);
+            }
+        };
+        m_context->openTransaction();
+        setA(next);
+        m_context->evalTransaction();
+        std::vector<int32_t> heard;
+        for (const auto& h : listener->heard) {
+            heard.push_back(h.code);
+        }
+        EXPECT_EQ(heard, c.heard);
+        m_watcher->onRelation = nullptr;
+        c.changed->removeListener(listener.get());
+        m_context->closeTransaction();
+    }
 }
 
 } // namespace

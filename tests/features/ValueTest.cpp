@@ -20,17 +20,9 @@
 #include "script/IxsParameters.h"
 #include "tests/features/FeatureFixture.h"
 
-#if __has_include(<oleauto.h>)
 #include <oleauto.h>
-#else
-// The channel below must be a complete class; until the automation layer supplies the variant type,
-// a same-sized record stands in for it (nothing here reads a variant).
-struct tagVARIANT {
-    uint16_t vt;
-    uint16_t reserved[3];
-    uint64_t data[2];
-};
-#endif
+
+using namespace tavui;
 
 using tavtest::make;
 using tavtest::textOf;
@@ -41,16 +33,16 @@ namespace {
 class OwnerProbe : public Feature {
 public:
     explicit OwnerProbe(int32_t valueType) : Feature(u"Probe", valueType, nullptr) {}
-    int32_t notify(int32_t code, void* data, bool hostApply) override {
-        codes.push_back(code);
-        auto it = answers.find(code);
+    int32_t notify(OwnerNotice notice, void* data, bool hostApply) override {
+        codes.push_back(notice);
+        auto it = answers.find(notice);
         if (it != answers.end()) {
             return it->second;
         }
-        return code == 3 ? 1 : 0;
+        return notice == kNoticeNeedData ? 1 : 0;
     }
-    std::vector<int32_t> codes;
-    std::map<int32_t, int32_t> answers;
+    std::vector<OwnerNotice> codes;
+    std::map<OwnerNotice, int32_t> answers;
 };
 
 struct ParseCase {
@@ -122,24 +114,24 @@ TEST(ValueText, NarrowTextFollowsTheSystemCodePage) {
 
 TEST(ValueOwner, UnsetReadAsksOnceAndReturnsTheOwnersAnswer) {
     Ref<OwnerProbe> owner = Ref<OwnerProbe>::adopt(new OwnerProbe(kTavLong));
-    owner->answers[3] = 7;
+    owner->answers[kNoticeNeedData] = 7;
     int32_t out = 42;
     EXPECT_EQ(owner->value()->asLong(&out), 7);
     EXPECT_EQ(out, 42);
-    EXPECT_EQ(owner->codes, std::vector<int32_t>{3});
+    EXPECT_EQ(owner->codes, std::vector<OwnerNotice>{kNoticeNeedData});
 
     // An owner that answers 0 without supplying anything leaves the read failing.
     owner->codes.clear();
-    owner->answers[3] = 0;
+    owner->answers[kNoticeNeedData] = 0;
     EXPECT_EQ(owner->value()->asLong(&out), 1);
-    EXPECT_EQ(owner->codes, std::vector<int32_t>{3});
+    EXPECT_EQ(owner->codes, std::vector<OwnerNotice>{kNoticeNeedData});
 }
 
 TEST(ValueOwner, SetterTellsBeforeAndAfterUnlessSilent) {
     Ref<OwnerProbe> owner = Ref<OwnerProbe>::adopt(new OwnerProbe(kTavLong));
     iValue* v = owner->value();
     EXPECT_EQ(v->assignLong(5), 0);
-    EXPECT_EQ(owner->codes, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(owner->codes, (std::vector<OwnerNotice>{kNoticeBeforeChange, kNoticeAfterChange}));
 
     owner->codes.clear();
     EXPECT_FALSE(v->setSilent(true));
@@ -147,7 +139,7 @@ TEST(ValueOwner, SetterTellsBeforeAndAfterUnlessSilent) {
     EXPECT_TRUE(owner->codes.empty());
     EXPECT_TRUE(v->setSilent(false));
 
-    owner->answers[0] = 9;
+    owner->answers[kNoticeBeforeChange] = 9;
     EXPECT_EQ(v->assignLong(8), 9);
     int32_t out = 0;
     EXPECT_EQ(v->asLong(&out), 0);
@@ -365,13 +357,13 @@ TEST(ValueArrays, AppendRefusesUnsetAndForeignElements) {
 
 TEST(ValueArrays, UnsetArrayAsksItsOwnerFirst) {
     Ref<OwnerProbe> owner = Ref<OwnerProbe>::adopt(new OwnerProbe(kTavLongArray));
-    owner->answers[3] = 4;
+    owner->answers[kNoticeNeedData] = 4;
     uint32_t count = 0;
     EXPECT_EQ(owner->valueArray()->elementCount(&count), 4);
-    owner->answers[3] = 0;
+    owner->answers[kNoticeNeedData] = 0;
     EXPECT_EQ(owner->valueArray()->elementCount(&count), 0);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(owner->codes, (std::vector<int32_t>{3, 3}));
+    EXPECT_EQ(owner->codes, (std::vector<OwnerNotice>{kNoticeNeedData, kNoticeNeedData}));
 }
 
 TEST(ValueArrays, CloneCopiesTheElements) {

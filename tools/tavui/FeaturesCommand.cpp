@@ -25,6 +25,7 @@
 #include "features/Feature.h"
 #include "features/FeatureReader.h"
 #include "features/FeatureRef.h"
+#include "features/FeatureTypes.h"
 #include "features/InstOptListFeature.h"
 #include "features/OptListFeature.h"
 #include "features/ProcFeature.h"
@@ -214,42 +215,29 @@ void readValue(iFeature* feature, Node& node) {
 
 // ---- the tree
 
+// The type name of the feature's own class ("" for a plain feature): a resolved feature reference
+// answers its target's kind, so the class is asked rather than the kind.
 const char16_t* classNameOf(Feature* feature) {
+    int32_t kind = kTavPlain;
     if (dynamic_cast<DevFeature*>(feature)) {
-        return u"device";
+        kind = kTavDevice;
+    } else if (dynamic_cast<OptListFeature*>(feature)) {
+        kind = kTavOptionList;
+    } else if (dynamic_cast<InstOptListFeature*>(feature)) {
+        kind = kTavInstallableOptionList;
+    } else if (dynamic_cast<ProcFeature*>(feature)) {
+        kind = kTavProcedure;
+    } else if (dynamic_cast<ExprFeature*>(feature)) {
+        kind = kTavExpression;
+    } else if (dynamic_cast<ConstraintFeature*>(feature)) {
+        kind = kTavConstraint;
+    } else if (dynamic_cast<FeatureRef*>(feature)) {
+        kind = kTavFeatureReference;
+    } else if (dynamic_cast<PropertyRef*>(feature)) {
+        kind = kTavPropertyReference;
     }
-    if (dynamic_cast<OptListFeature*>(feature)) {
-        return u"option_list";
-    }
-    if (dynamic_cast<InstOptListFeature*>(feature)) {
-        return u"installable_option_list";
-    }
-    if (dynamic_cast<ProcFeature*>(feature)) {
-        return u"proc";
-    }
-    if (dynamic_cast<ExprFeature*>(feature)) {
-        return u"expr";
-    }
-    if (dynamic_cast<ConstraintFeature*>(feature)) {
-        return u"constraint";
-    }
-    if (dynamic_cast<FeatureRef*>(feature)) {
-        return u"feature_ref";
-    }
-    if (dynamic_cast<PropertyRef*>(feature)) {
-        return u"property_ref";
-    }
-    return u"";
-}
-
-const char16_t* typeNameOf(int32_t valueType) {
-    static const char16_t* const kNames[] = {
-        u"none",         u"long",        u"ulong",        u"short",        u"ushort",
-        u"bool",         u"string",      u"bin",          u"feat",         u"option",
-        u"long_array",   u"ulong_array", u"short_array",  u"ushort_array", u"bool_array",
-        u"string_array", u"feat_array",  u"option_array", u"long64",       u"ulong64",
-    };
-    return valueType >= 0 && valueType < int32_t(std::size(kNames)) ? kNames[valueType] : u"?";
+    const char16_t* name = kindTypeName(kind);
+    return name ? name : u"";
 }
 
 std::u16string inQuotes(const std::u16string& text) {
@@ -329,10 +317,7 @@ public:
             return node;
         }
         m_onPath.insert(base);
-        std::vector<Ref<Feature>> children;
-        for (Feature* child : base->rawChildren()) {
-            children.emplace_back(child);
-        }
+        std::vector<Ref<Feature>> children = base->rawChildren();
         for (const Ref<Feature>& child : children) {
             if (child->present()) {
                 node.children.push_back(describe(child.get()));
@@ -371,7 +356,7 @@ void printText(const Node& node, int depth) {
         line += u" (" + node.className + u")";
     }
     line += u"  kind " + tvp::toU16(node.kind) + u"  hid " + tvp::toU16(node.hid) + u"  type " +
-            tvp::toU16(node.valueType) + u" " + typeNameOf(node.valueType);
+            tvp::toU16(node.valueType) + u" " + valueTypeName(node.valueType);
     if (node.value) {
         line += u"  = " + *node.value;
     } else if (node.error) {
@@ -418,15 +403,15 @@ bool applySet(Feature* root, const std::string& path, const std::string& text) {
     }
     if (iValueArray* array = target->valueArray()) {
         auto* engineArray = dynamic_cast<ValueArray*>(array);
-        Feature* owner = engineArray ? engineArray->owner() : nullptr;
+        ValueOwner* owner = engineArray ? engineArray->owner() : nullptr;
         if (!owner) {
             fail("--set " + path + ": the array cannot be set");
             return false;
         }
-        Ref<Feature> hold(owner);
-        owner->notify(0, nullptr, true);
+        Ref<Feature> hold(owner->asFeature());
+        owner->notify(kNoticeBeforeChange, nullptr, true);
         array->parse(text16.c_str());
-        owner->notify(1, nullptr, true);
+        owner->notify(kNoticeAfterChange, nullptr, true);
         return true;
     }
     auto* value = dynamic_cast<Value*>(target->value());
@@ -434,7 +419,7 @@ bool applySet(Feature* root, const std::string& path, const std::string& text) {
         fail("--set " + path + ": the feature has no value");
         return false;
     }
-    Ref<Feature> hold(value->owner());
+    Ref<Feature> hold(value->owner() ? value->owner()->asFeature() : nullptr);
     // The text is read by a value of the same class and owner, so that it follows the same rules
     // (a feature path resolved from the owner, an option found among the owner's options).
     std::unique_ptr<iValueBase, ValueDeleter> scratch(makeValue(value->ownCode(), value->owner()));
@@ -442,7 +427,7 @@ bool applySet(Feature* root, const std::string& path, const std::string& text) {
     TypedValue::Payload payload{};
     if (parsed->parse(text16.c_str()) != 0 || parsed->asRaw(&payload) != 0) {
         fail("--set " + path + ": \"" + text + "\" is not a value of type " +
-             utf8(typeNameOf(value->ownCode())));
+             utf8(valueTypeName(value->ownCode())));
         return false;
     }
     bool previous = value->setHostApply(true);
@@ -512,11 +497,9 @@ bool parseArguments(const std::vector<std::string>& args, Options& options) {
 // Why the reader returned nothing.
 void explainMissingModel(const Options& options) {
     TvXmlDocument document;
-    try {
-        document.load(options.document.c_str());
-    } catch (const TavTextException& e) {
-        fail(std::string(e.text()) + ": " +
-             (document.loadError().empty() ? options.document : document.loadError()));
+    std::string failure;
+    if (!tavcli::loadUiDocument(document, options.document, failure)) {
+        fail(failure);
         return;
     }
     fail("no \"Document\" element of " + options.document + " holds a \"DEVICE\" with id \"" +
@@ -536,8 +519,8 @@ int runFeatures(const std::vector<std::string>& args) {
         host = std::make_unique<harness::TestHost>(harness::HostSettings::fromFile(options.settings));
     }
     std::u16string device = tvp::fromUtf8(options.device);
-    host->setConfigText(0, tvp::fromUtf8(options.document));
-    host->setConfigText(1, device);
+    host->setConfigText(kTavConfigDocumentPath, tvp::fromUtf8(options.document));
+    host->setConfigText(kTavConfigDeviceId, device);
 
     // Message boxes of the reader go to standard error; the default button answers them.
     tvp::MessageBoxPolicy::Scope boxes;
