@@ -5,33 +5,20 @@
 
 namespace tavui {
 
-TvXmlAttributeList::TvXmlAttributeList() = default;
-TvXmlAttributeList::~TvXmlAttributeList() = default;
-
 TvXmlNode& TvXmlAttributeList::getNode(size_t index) const {
-    if (index >= m_nodes.size()) {
+    if (index >= m_count) {
         throw TavTextException("TvXmlAttributeList.getNode- index out of range");
     }
-    return *m_nodes[index];
-}
-
-TvXmlNode* TvXmlAttributeList::at(size_t index) const {
-    return index < m_nodes.size() ? m_nodes[index].get() : nullptr;
+    return m_first[index];
 }
 
 const std::u16string* TvXmlAttributeList::findByName(std::u16string_view name) const {
-    for (const auto& node : m_nodes) {
-        if (node->name() == name) {
-            return &node->value();
+    for (size_t i = 0; i < m_count; ++i) {
+        if (m_first[i].name() == name) {
+            return &m_first[i].value();
         }
     }
     return nullptr;
-}
-
-void TvXmlAttributeList::append(std::unique_ptr<TvXmlNode> node) {
-    if (node) {
-        m_nodes.push_back(std::move(node));
-    }
 }
 
 } // namespace tavui

@@ -46,6 +46,9 @@ struct ParseGuard {
     std::unordered_map<const xmlEntity*, size_t> expandedSizes;
     std::unordered_set<const xmlEntity*> expanding;
     std::unordered_set<const xmlEntity*> tagsChecked;
+    // Set once an internal entity is replaced by its text: elements copied in from it never pass
+    // through the callbacks that count the nesting.
+    bool entityReplaced{false};
     startElementNsSAX2Func startElementNs{nullptr};
     endElementNsSAX2Func endElementNs{nullptr};
     entityDeclSAXFunc entityDecl{nullptr};
@@ -212,6 +215,7 @@ xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
     ParseGuard& guard = *t_guard;
     xmlEntityPtr entity = guard.getEntity(ctx, name);
     if (entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY) {
+        guard.entityReplaced = true;
         if (guard.tagsChecked.insert(entity).second && hasOversizedTag(entity->content)) {
             refuse(ctx, tooManyAttributes());
             return nullptr;
@@ -337,42 +341,22 @@ private:
     std::string m_error;
 };
 
-bool isXmlBlank(xmlChar c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool isWhitespaceOnly(const xmlChar* text) {
-    for (const xmlChar* p = text; p && *p; ++p) {
-        if (!isXmlBlank(*p)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Drops whitespace-only text nodes, as a DOM that does not preserve white space does, and checks the
-// nesting of the finished tree: entity text copied into several places never passes through the
-// parser's callbacks again.
-bool tidy(xmlDocPtr doc, std::string& error) {
+// Checks the nesting of the finished tree. Entity text copied into several places never passes
+// through the parser's callbacks again, so this is needed only once an entity was replaced.
+bool checkDepth(xmlDocPtr doc, std::string& error) {
     std::vector<std::pair<xmlNodePtr, int>> pending{{reinterpret_cast<xmlNodePtr>(doc), 0}};
     while (!pending.empty()) {
         auto [parent, depth] = pending.back();
         pending.pop_back();
-        xmlNodePtr child = parent->children;
-        while (child) {
-            xmlNodePtr next = child->next;
-            if (child->type == XML_TEXT_NODE && isWhitespaceOnly(child->content)) {
-                xmlUnlinkNode(child);
-                xmlFreeNode(child);
-            } else if (child->type == XML_ELEMENT_NODE) {
-                if (depth + 1 > TvXmlDocument::kMaxDepth) {
-                    error =
-                        "elements nested deeper than " + std::to_string(TvXmlDocument::kMaxDepth) + " levels";
-                    return false;
-                }
-                pending.emplace_back(child, depth + 1);
+        for (xmlNodePtr child = parent->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE) {
+                continue;
             }
-            child = next;
+            if (depth + 1 > TvXmlDocument::kMaxDepth) {
+                error = "elements nested deeper than " + std::to_string(TvXmlDocument::kMaxDepth) + " levels";
+                return false;
+            }
+            pending.emplace_back(child, depth + 1);
         }
     }
     return true;
@@ -427,7 +411,10 @@ xmlDocPtr parse(SourceFile& source, std::string& error) {
     ParseGuard* outer = std::exchange(t_guard, &guard);
     // Entities are replaced by their text, as a DOM reader expects; external ones are refused when
     // declared, so replacing never reads a file. No DTD is loaded and nothing goes to the network.
-    const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    // Whitespace between elements is not kept (the wrappers skip whatever whitespace-only text the
+    // parser still keeps).
+    const int options =
+        XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS;
     // The file stays open for the parser's whole run; the source closes it, not the parser.
     xmlDocPtr doc = xmlCtxtReadIO(context, SourceFile::read, nullptr, &source, nullptr, nullptr, options);
     t_guard = outer;
@@ -440,7 +427,7 @@ xmlDocPtr parse(SourceFile& source, std::string& error) {
                                             : "not a well-formed XML document";
     }
     xmlFreeParserCtxt(context);
-    if (ok && !tidy(doc, error)) {
+    if (ok && guard.entityReplaced && !checkDepth(doc, error)) {
         error = "refused: " + error;
         ok = false;
     }
@@ -463,7 +450,8 @@ TvXmlDocument::TvXmlDocument() {
         throw TavTextException("TvXmlDocument::TvXmlDocument failed");
     }
     try {
-        m_root = std::make_unique<TvXmlNode>(m_document, reinterpret_cast<xmlNodePtr>(m_document));
+        m_arena = std::make_unique<TvXmlArena>();
+        m_root = std::make_unique<TvXmlNode>(*m_arena, m_document, reinterpret_cast<xmlNodePtr>(m_document));
     } catch (...) {
         xmlFreeDoc(m_document);
         throw TavTextException("TvXmlDocument::TvXmlDocument failed");
@@ -474,6 +462,8 @@ TvXmlDocument::~TvXmlDocument() {
     // Wrappers first: they point into the trees.
     m_root.reset();
     m_retiredRoots.clear();
+    m_arena.reset();
+    m_retiredArenas.clear();
     for (xmlDocPtr doc : m_retiredDocuments) {
         xmlFreeDoc(doc);
     }
@@ -504,13 +494,17 @@ void TvXmlDocument::load(const char* path) {
     if (!doc) {
         throw TavTextException(kLoadFailed);
     }
-    auto root = std::make_unique<TvXmlNode>(doc.get(), reinterpret_cast<xmlNodePtr>(doc.get()));
+    auto arena = std::make_unique<TvXmlArena>();
+    auto root = std::make_unique<TvXmlNode>(*arena, doc.get(), reinterpret_cast<xmlNodePtr>(doc.get()));
     m_retiredDocuments.reserve(m_retiredDocuments.size() + 1);
+    m_retiredArenas.reserve(m_retiredArenas.size() + 1);
     m_retiredRoots.reserve(m_retiredRoots.size() + 1);
     // Nothing below can fail, so the document never holds half of a reload.
     m_retiredDocuments.push_back(m_document);
+    m_retiredArenas.push_back(std::move(m_arena));
     m_retiredRoots.push_back(std::move(m_root));
     m_document = doc.release();
+    m_arena = std::move(arena);
     m_root = std::move(root);
 }
 

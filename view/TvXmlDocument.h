@@ -5,7 +5,7 @@
 // loaded (a document that declares an external entity is refused), entity expansion and element nesting
 // are bounded, and so are the number of attributes of an element, the namespace declarations in scope and
 // the length of an attribute value.
-// Whitespace-only text nodes are dropped, so a reader sees the same tree whatever the document's indentation.
+// Whitespace-only text nodes are left out, so a reader sees the same tree whatever the document's indentation.
 // Every refusal, like a missing or malformed file, raises "Unable to load XML document".
 #pragma once
 
@@ -55,9 +55,11 @@ public:
 
 private:
     _xmlDoc* m_document{nullptr};
+    std::unique_ptr<TvXmlArena> m_arena;
     std::unique_ptr<TvXmlNode> m_root;
     // Earlier trees, kept so that wrappers handed out before a reload never dangle.
     std::vector<_xmlDoc*> m_retiredDocuments;
+    std::vector<std::unique_ptr<TvXmlArena>> m_retiredArenas;
     std::vector<std::unique_ptr<TvXmlNode>> m_retiredRoots;
     std::string m_loadError;
 };

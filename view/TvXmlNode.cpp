@@ -1,6 +1,9 @@
 #include "view/TvXmlNode.h"
 
 #include <libxml/tree.h>
+
+#include <algorithm>
+#include <new>
 #include <tvp/text.h>
 
 namespace tavui {
@@ -9,6 +12,58 @@ namespace {
 
 std::u16string fromXml(const xmlChar* text) {
     return text ? tvp::fromUtf8(reinterpret_cast<const char*>(text)) : std::u16string();
+}
+
+bool isXmlBlank(xmlChar c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whitespace-only text is not a node here, as in a DOM that does not preserve white space: a reader
+// sees the same tree whatever the document's indentation. The parser drops most of it already; what it
+// keeps (next to other text, or where xml:space asks for it) is skipped when the children are wrapped.
+bool isListed(const xmlNode* node) {
+    if (node->type == XML_TEXT_NODE) {
+        for (const xmlChar* p = node->content; p && *p; ++p) {
+            if (!isXmlBlank(*p)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+// Whether want starts with text, a UTF-8 string of the tree; if so, that start is taken off want.
+// Plain ASCII, the usual case, is compared in place.
+bool consume(const xmlChar* text, std::u16string_view& want) {
+    size_t i = 0;
+    for (; text[i]; ++i) {
+        if (text[i] >= 0x80) {
+            // Every unit before i matched, so i is within want.
+            const std::u16string rest = tvp::fromUtf8(reinterpret_cast<const char*>(text + i));
+            if (want.substr(i, rest.size()) != rest) {
+                return false;
+            }
+            want.remove_prefix(i + rest.size());
+            return true;
+        }
+        if (i >= want.size() || want[i] != text[i]) {
+            return false;
+        }
+    }
+    want.remove_prefix(i);
+    return true;
+}
+
+// Whether the qualified name prefix:local (or local without a prefix) is exactly want.
+bool hasName(const xmlChar* prefix, const xmlChar* local, std::u16string_view want) {
+    if (prefix) {
+        if (!consume(prefix, want) || want.empty() || want[0] != u':') {
+            return false;
+        }
+        want.remove_prefix(1);
+    }
+    return local && consume(local, want) && want.empty();
 }
 
 // "prefix:local" when the node is in a prefixed namespace, else the local name.
@@ -60,45 +115,45 @@ int32_t domType(xmlElementType type) {
 
 } // namespace
 
-TvXmlNode::TvXmlNode(_xmlDoc* document, _xmlNode* node) : m_document(document), m_node(node) {
-    if (!node) {
+TvXmlNode::TvXmlNode(TvXmlArena& arena, _xmlDoc* document, _xmlNode* node)
+    : m_arena(&arena), m_document(document), m_node(node) {
+    m_type = node ? domType(node->type) : 0;
+}
+
+TvXmlNode::TvXmlNode(_xmlNs* declaration) : m_declaration(declaration), m_type(kAttribute) {}
+
+TvXmlNode::~TvXmlNode() = default;
+
+void TvXmlNode::makeName() const {
+    m_nameReady = true;
+    if (m_declaration) {
+        m_name = u"xmlns";
+        if (m_declaration->prefix) {
+            m_name += u':';
+            m_name += fromXml(m_declaration->prefix);
+        }
         return;
     }
-    m_type = domType(node->type);
-    switch (node->type) {
+    if (!m_node) {
+        return;
+    }
+    switch (m_node->type) {
     case XML_ELEMENT_NODE:
-        m_name = qualifiedName(node->name, node->ns);
+        m_name = qualifiedName(m_node->name, m_node->ns);
         break;
     case XML_ATTRIBUTE_NODE: {
-        auto* attr = reinterpret_cast<xmlAttr*>(node);
+        auto* attr = reinterpret_cast<xmlAttr*>(m_node);
         m_name = qualifiedName(attr->name, attr->ns);
-        // The value with every entity and character reference replaced. A value that is one text node,
-        // the usual case, is read in place.
-        xmlNode* only = attr->children;
-        if (only && !only->next && only->type == XML_TEXT_NODE) {
-            m_value = fromXml(only->content);
-        } else if (only) {
-            xmlChar* text = xmlNodeListGetString(document, only, 1);
-            m_value = fromXml(text);
-            xmlFree(text);
-        }
         break;
     }
     case XML_TEXT_NODE:
         m_name = u"#text";
-        m_value = fromXml(node->content);
         break;
     case XML_CDATA_SECTION_NODE:
         m_name = u"#cdata-section";
-        m_value = fromXml(node->content);
         break;
     case XML_COMMENT_NODE:
         m_name = u"#comment";
-        m_value = fromXml(node->content);
-        break;
-    case XML_PI_NODE:
-        m_name = fromXml(node->name);
-        m_value = fromXml(node->content);
         break;
     case XML_DOCUMENT_NODE:
     case XML_HTML_DOCUMENT_NODE:
@@ -108,54 +163,84 @@ TvXmlNode::TvXmlNode(_xmlDoc* document, _xmlNode* node) : m_document(document), 
         m_name = u"#document-fragment";
         break;
     default:
-        m_name = fromXml(node->name);
+        m_name = fromXml(m_node->name);
         break;
     }
 }
 
-TvXmlNode::TvXmlNode(std::u16string name, int32_t type, std::u16string value)
-    : m_name(std::move(name)), m_type(type), m_value(std::move(value)) {}
-
-TvXmlNode::~TvXmlNode() = default;
+void TvXmlNode::makeValue() const {
+    m_valueReady = true;
+    if (m_declaration) {
+        m_value = fromXml(m_declaration->href);
+        return;
+    }
+    if (!m_node) {
+        return;
+    }
+    switch (m_node->type) {
+    case XML_ATTRIBUTE_NODE: {
+        // The value with every entity and character reference replaced. A value that is one text node,
+        // the usual case, is read in place.
+        xmlNode* only = m_node->children;
+        if (only && !only->next && only->type == XML_TEXT_NODE) {
+            m_value = fromXml(only->content);
+        } else if (only) {
+            xmlChar* text = xmlNodeListGetString(m_document, only, 1);
+            m_value = fromXml(text);
+            xmlFree(text);
+        }
+        break;
+    }
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+        m_value = fromXml(m_node->content);
+        break;
+    default:
+        break;
+    }
+}
 
 TvXmlAttributeList& TvXmlNode::attributes() {
-    if (m_attributes) {
-        return *m_attributes;
+    if (m_attributesBuilt) {
+        return m_attributes;
     }
-    m_attributes.emplace();
-    if (m_node && m_node->type == XML_ELEMENT_NODE) {
-        size_t count = 0;
-        for (xmlNs* ns = m_node->nsDef; ns; ns = ns->next) {
-            ++count;
-        }
-        for (xmlAttr* attr = m_node->properties; attr; attr = attr->next) {
-            ++count;
-        }
-        m_attributes->reserve(count);
-        // The tree keeps namespace declarations apart from the other attributes; a DOM shows them as
-        // attributes named "xmlns" or "xmlns:prefix".
-        for (xmlNs* ns = m_node->nsDef; ns; ns = ns->next) {
-            std::u16string name = u"xmlns";
-            if (ns->prefix) {
-                name += u':';
-                name += fromXml(ns->prefix);
-            }
-            m_attributes->append(std::make_unique<TvXmlNode>(std::move(name), kAttribute, fromXml(ns->href)));
-        }
-        for (xmlAttr* attr = m_node->properties; attr; attr = attr->next) {
-            m_attributes->append(std::make_unique<TvXmlNode>(m_document, reinterpret_cast<xmlNode*>(attr)));
-        }
+    m_attributesBuilt = true;
+    if (!m_node || m_node->type != XML_ELEMENT_NODE) {
+        return m_attributes;
     }
-    return *m_attributes;
+    size_t count = 0;
+    for (xmlNs* ns = m_node->nsDef; ns; ns = ns->next) {
+        ++count;
+    }
+    for (xmlAttr* attr = m_node->properties; attr; attr = attr->next) {
+        ++count;
+    }
+    if (count == 0) {
+        return m_attributes;
+    }
+    TvXmlNode* run = m_arena->allocate(count);
+    TvXmlNode* next = run;
+    // The tree keeps namespace declarations apart from the other attributes; a DOM lists them first.
+    for (xmlNs* ns = m_node->nsDef; ns; ns = ns->next) {
+        new (next++) TvXmlNode(ns);
+    }
+    for (xmlAttr* attr = m_node->properties; attr; attr = attr->next) {
+        new (next++) TvXmlNode(*m_arena, m_document, reinterpret_cast<xmlNode*>(attr));
+    }
+    m_arena->adopt(run, count);
+    m_attributes = TvXmlAttributeList(run, count);
+    return m_attributes;
 }
 
 TvXmlAttributeList& TvXmlNode::children() {
-    if (m_children) {
-        return *m_children;
+    if (m_childrenBuilt) {
+        return m_children;
     }
-    m_children.emplace();
+    m_childrenBuilt = true;
     if (!m_node) {
-        return *m_children;
+        return m_children;
     }
     switch (m_node->type) {
     case XML_ELEMENT_NODE:
@@ -166,23 +251,73 @@ TvXmlAttributeList& TvXmlNode::children() {
         break;
     default:
         // Text-like nodes have no children; the declarations under a document type are not listed.
-        return *m_children;
+        return m_children;
     }
     size_t count = 0;
     for (xmlNode* child = m_node->children; child; child = child->next) {
-        count += domType(child->type) != 0 ? 1 : 0;
+        count += domType(child->type) != 0 && isListed(child) ? 1 : 0;
     }
-    m_children->reserve(count);
+    if (count == 0) {
+        return m_children;
+    }
+    TvXmlNode* run = m_arena->allocate(count);
+    TvXmlNode* next = run;
     for (xmlNode* child = m_node->children; child; child = child->next) {
-        if (domType(child->type) != 0) {
-            m_children->append(std::make_unique<TvXmlNode>(m_document, child));
+        if (domType(child->type) != 0 && isListed(child)) {
+            new (next++) TvXmlNode(*m_arena, m_document, child);
         }
     }
-    return *m_children;
+    m_arena->adopt(run, count);
+    m_children = TvXmlAttributeList(run, count);
+    return m_children;
 }
 
 const std::u16string* TvXmlNode::attribute(std::u16string_view name) {
-    return attributes().findByName(name);
+    if (!m_node || m_node->type != XML_ELEMENT_NODE) {
+        return nullptr;
+    }
+    size_t index = 0;
+    for (xmlNs* ns = m_node->nsDef; ns; ns = ns->next, ++index) {
+        if (hasName(ns->prefix ? BAD_CAST "xmlns" : nullptr, ns->prefix ? ns->prefix : BAD_CAST "xmlns", name)) {
+            return &attributes().getNode(index).value();
+        }
+    }
+    for (xmlAttr* attr = m_node->properties; attr; attr = attr->next, ++index) {
+        if (hasName(attr->ns ? attr->ns->prefix : nullptr, attr->name, name)) {
+            return &attributes().getNode(index).value();
+        }
+    }
+    return nullptr;
+}
+
+TvXmlArena::~TvXmlArena() {
+    for (auto run = m_runs.rbegin(); run != m_runs.rend(); ++run) {
+        for (size_t i = 0; i < run->second; ++i) {
+            run->first[i].~TvXmlNode();
+        }
+    }
+}
+
+TvXmlNode* TvXmlArena::allocate(size_t count) {
+    const size_t bytes = count * sizeof(TvXmlNode);
+    if (bytes > m_left) {
+        const size_t blockBytes = std::max(count, kBlockNodes) * sizeof(TvXmlNode);
+        m_blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(blockBytes));
+        m_next = m_blocks.back().get();
+        m_left = blockBytes;
+    }
+    auto* run = reinterpret_cast<TvXmlNode*>(m_next);
+    // The run is listed now, empty, so that adopting it cannot fail once its nodes are made.
+    m_runs.emplace_back(run, 0);
+    m_next += bytes;
+    m_left -= bytes;
+    return run;
+}
+
+void TvXmlArena::adopt(TvXmlNode* first, size_t count) {
+    if (!m_runs.empty() && m_runs.back().first == first) {
+        m_runs.back().second = count;
+    }
 }
 
 } // namespace tavui
