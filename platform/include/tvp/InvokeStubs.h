@@ -4,6 +4,8 @@
 // the member's declaring interface and hands its result on.
 #pragma once
 
+#include <tvp/export.h>
+
 #include <oaidl.h>
 
 #include <cstddef>
@@ -23,10 +25,13 @@ struct InvokeStub {
 };
 
 // `stubs` must outlive the registration.
-void registerInvokeStubs(REFIID iid, const InvokeStub* stubs, size_t count);
-void unregisterInvokeStubs(REFIID iid);
+TVP_EXPORT void registerInvokeStubs(REFIID iid, const InvokeStub* stubs, size_t count);
+TVP_EXPORT void unregisterInvokeStubs(REFIID iid);
 // The stub of a member, or null.
-InvokeStubFunction findInvokeStub(REFIID iid, MEMBERID memberId, WORD invokeKind);
+TVP_EXPORT InvokeStubFunction findInvokeStub(REFIID iid, MEMBERID memberId, WORD invokeKind);
+// Changes whenever a table is registered or unregistered, so that a caller that keeps a stub it found
+// knows when to look again (a module that goes away takes its stubs with it).
+TVP_EXPORT unsigned long invokeStubGeneration();
 
 class InvokeStubRegistration {
 public:

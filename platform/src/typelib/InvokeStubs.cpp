@@ -22,14 +22,23 @@ std::map<IID, StubTable, GuidLess>& tables() {
     return map;
 }
 
+// Starts at 1 so that 0 can mean "never looked up".
+unsigned long g_generation = 1;
+
 } // namespace
 
 void registerInvokeStubs(REFIID iid, const InvokeStub* stubs, size_t count) {
     tables()[iid] = StubTable{stubs, count};
+    ++g_generation;
 }
 
 void unregisterInvokeStubs(REFIID iid) {
     tables().erase(iid);
+    ++g_generation;
+}
+
+unsigned long invokeStubGeneration() {
+    return g_generation;
 }
 
 InvokeStubFunction findInvokeStub(REFIID iid, MEMBERID memberId, WORD invokeKind) {

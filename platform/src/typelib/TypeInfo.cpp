@@ -7,6 +7,7 @@
 #include <tvp/text.h>
 #include <tvp/InvokeStubs.h>
 
+#include <algorithm>
 #include <new>
 
 namespace tvp {
@@ -19,27 +20,104 @@ bool isRetval(const TypeLibraryImage::Param& param) {
     return param.flags & PARAMFLAG_FRETVAL;
 }
 
-// Keeps the converted arguments of one call and clears them whatever way the call ends.
-class ArgumentList {
+// Whether a value of this declared type can be lent to the stub as it arrived: any value for a
+// VARIANT parameter, else a value of exactly the declared scalar, string or object type.
+bool canLend(const VARIANT& value, const TypeLibraryImage::TypeRef& declared) {
+    if (declared.indirection != 0 || (value.vt & VT_BYREF)) {
+        return false;
+    }
+    if (declared.vt == VT_VARIANT) {
+        return true;
+    }
+    return value.vt == declared.vt && declared.vt != VT_USERDEFINED && declared.vt != VT_VOID &&
+           declared.vt != VT_HRESULT;
+}
+
+// Whether VariantClear has anything to release in the variant: scalars and null pointers hold nothing,
+// and a reference points at storage the variant does not own. Asked inline, it spares a call per
+// argument.
+bool holdsResources(const VARIANT& value) {
+    const VARTYPE vt = value.vt;
+    if (vt & VT_BYREF) {
+        return false;
+    }
+    switch (vt) {
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+        return value.byref != nullptr;
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_I8:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_R8:
+    case VT_BOOL:
+    case VT_ERROR:
+    case VT_CY:
+    case VT_DATE:
+    case VT_DECIMAL:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+// The arguments of one call in declaration order, held in place for the usual handful so that a call
+// allocates nothing. An argument that arrived with its declared type is lent to the stub as it is
+// (the stub only reads its arguments); only the ones made here are cleared at the end.
+class TypeInfo::ArgumentList {
 public:
-    explicit ArgumentList(size_t count) : m_values(count) {
-        for (auto& value : m_values) {
-            VariantInit(&value);
+    static constexpr size_t kInline = 8;
+
+    explicit ArgumentList(size_t count) : m_count(count) {
+        if (count > kInline) {
+            m_heapValues = std::make_unique<VARIANT[]>(count);
+            m_heapLent = std::make_unique<bool[]>(count);
+            m_values = m_heapValues.get();
+            m_lent = m_heapLent.get();
+        }
+        for (size_t i = 0; i < count; ++i) {
+            m_values[i].vt = VT_EMPTY;
+            m_lent[i] = false;
         }
     }
     ~ArgumentList() {
-        for (auto& value : m_values) {
-            VariantClear(&value);
+        for (size_t i = 0; i < m_count; ++i) {
+            if (!m_lent[i] && holdsResources(m_values[i])) {
+                VariantClear(&m_values[i]);
+            }
         }
     }
-    VARIANT* data() { return m_values.data(); }
+    ArgumentList(const ArgumentList&) = delete;
+    ArgumentList& operator=(const ArgumentList&) = delete;
+
+    VARIANT* data() { return m_values; }
     VARIANT& operator[](size_t i) { return m_values[i]; }
+    void lend(size_t i, const VARIANT& value) {
+        m_values[i] = value;
+        m_lent[i] = true;
+    }
 
 private:
-    std::vector<VARIANT> m_values;
+    size_t m_count;
+    VARIANT m_inlineValues[kInline];
+    bool m_inlineLent[kInline];
+    std::unique_ptr<VARIANT[]> m_heapValues;
+    std::unique_ptr<bool[]> m_heapLent;
+    VARIANT* m_values{m_inlineValues};
+    bool* m_lent{m_inlineLent};
 };
-
-} // namespace
 
 TypeInfo::TypeInfo(TypeLib* library, uint32_t typeIndex, View view)
     : m_library(library), m_typeIndex(typeIndex), m_view(view) {
@@ -70,15 +148,52 @@ TypeInfo::TypeInfo(TypeLib* library, uint32_t typeIndex, View view)
     } else if (view == View::Interface) {
         add(typeIndex, false);
     }
+    m_byMember.reserve(m_entries.size());
+    for (uint32_t i = 0; i < m_entries.size(); ++i) {
+        m_byMember.emplace_back(m_entries[i].function->memberId, i);
+    }
+    // Stable, so that among the entries of one member the first declared is still found first.
+    std::stable_sort(m_byMember.begin(), m_byMember.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 const TypeInfo::Entry* TypeInfo::findEntry(MEMBERID memid, WORD invokeKinds) const {
-    for (const auto& entry : m_entries) {
-        if (entry.function->memberId == memid && (entry.function->invokeKind & invokeKinds)) {
+    // A caller usually asks for the same member many times in a row.
+    if (m_lastFound && m_lastMemid == memid && m_lastKinds == invokeKinds) {
+        return m_lastFound;
+    }
+    size_t low = 0;
+    size_t high = m_byMember.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (m_byMember[middle].first < memid) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    for (; low < m_byMember.size() && m_byMember[low].first == memid; ++low) {
+        const Entry& entry = m_entries[m_byMember[low].second];
+        if (entry.function->invokeKind & invokeKinds) {
+            m_lastMemid = memid;
+            m_lastKinds = invokeKinds;
+            m_lastFound = &entry;
             return &entry;
         }
     }
     return nullptr;
+}
+
+InvokeStubFunction TypeInfo::stubOf(const Entry& entry) const {
+    // The tables are filled as modules load and emptied as they go, so a stub found once is kept only
+    // while they stay as they were.
+    const unsigned long generation = invokeStubGeneration();
+    if (entry.stubGeneration != generation) {
+        entry.stub = findInvokeStub(m_library->image().types[entry.declaringType].guid,
+                                    entry.function->memberId, entry.function->invokeKind);
+        entry.stubGeneration = generation;
+    }
+    return entry.stub;
 }
 
 HRESULT STDMETHODCALLTYPE TypeInfo::GetTypeAttr(TYPEATTR** ppTypeAttr) {
@@ -369,6 +484,135 @@ HRESULT TypeInfo::convertArgument(const VARIANT& source, const TypeRef& declared
     return DISP_E_BADVARTYPE;
 }
 
+namespace {
+
+// What an optional parameter that was not given receives: VT_ERROR DISP_E_PARAMNOTFOUND for a
+// VARIANT, a null pointer for an object, the zero of its type for a scalar.
+void setMissing(const TypeLibraryImage::TypeRef& type, VARIANT& target) {
+    if (type.indirection == 0 && type.vt == VT_VARIANT) {
+        target.vt = VT_ERROR;
+        target.scode = DISP_E_PARAMNOTFOUND;
+    } else if (type.indirection == 0 && (type.vt == VT_DISPATCH || type.vt == VT_UNKNOWN)) {
+        target.vt = type.vt;
+        target.punkVal = nullptr;
+    } else if (type.vt == VT_USERDEFINED && type.indirection == 1) {
+        target.vt = VT_UNKNOWN;
+        target.punkVal = nullptr;
+    } else {
+        target.vt = type.vt;
+        target.llVal = 0;
+    }
+}
+
+// Hands the stub's result to the caller, or drops it when the caller wants none. Nothing may leave
+// an automation call: a method that throws has failed.
+HRESULT callStub(InvokeStubFunction stub, void* instance, VARIANT* args, VARIANT* callerResult) {
+    VARIANT value;
+    value.vt = VT_EMPTY;
+    HRESULT hr;
+    try {
+        hr = stub(instance, args, &value);
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    } catch (...) {
+        hr = E_UNEXPECTED;
+    }
+    if (callerResult) {
+        VariantClear(callerResult);
+        *callerResult = value;
+    } else if (holdsResources(value)) {
+        VariantClear(&value);
+    }
+    return hr;
+}
+
+} // namespace
+
+HRESULT TypeInfo::checkNamedArguments(const Entry& entry, const DISPPARAMS& params, CallShape& shape,
+                                      UINT* puArgErr) const {
+    const Function& function = *entry.function;
+    // The value of a property put arrives as the named argument DISPID_PROPERTYPUT: it is the last
+    // parameter.
+    shape.putValue = (function.invokeKind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) &&
+                     params.cNamedArgs && params.rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
+    shape.positional = params.cArgs - params.cNamedArgs;
+    if (shape.positional + (shape.putValue ? 1 : 0) > entry.paramCount) {
+        return DISP_E_BADPARAMCOUNT;
+    }
+    for (UINT j = 0; j < params.cNamedArgs; ++j) {
+        DISPID id = params.rgdispidNamedArgs[j];
+        bool valid = (j == 0 && shape.putValue) ||
+                     (id >= 0 && size_t(id) < entry.paramCount && UINT(id) >= shape.positional);
+        if (!valid) {
+            if (puArgErr) {
+                *puArgErr = j;
+            }
+            return DISP_E_PARAMNOTFOUND;
+        }
+    }
+    return S_OK;
+}
+
+const VARIANT* TypeInfo::sourceOf(size_t param, size_t count, const DISPPARAMS& params, const CallShape& shape,
+                                  UINT& sourceIndex) {
+    if (params.cNamedArgs == 0) {
+        if (param >= shape.positional) {
+            return nullptr;
+        }
+        sourceIndex = params.cArgs - 1 - UINT(param);
+        return &params.rgvarg[sourceIndex];
+    }
+    if (shape.putValue && param + 1 == count) {
+        sourceIndex = 0;
+        return &params.rgvarg[0];
+    }
+    const VARIANT* source = nullptr;
+    for (UINT j = shape.putValue ? 1 : 0; j < params.cNamedArgs; ++j) {
+        if (params.rgdispidNamedArgs[j] == DISPID(param)) {
+            source = &params.rgvarg[j];
+            sourceIndex = j;
+        }
+    }
+    if (!source && param < shape.positional) {
+        sourceIndex = params.cArgs - 1 - UINT(param);
+        source = &params.rgvarg[sourceIndex];
+    }
+    return source;
+}
+
+HRESULT TypeInfo::gatherArguments(const Entry& entry, const DISPPARAMS& params, const CallShape& shape,
+                                  ArgumentList& args, UINT* puArgErr) const {
+    const size_t count = entry.paramCount;
+    for (size_t i = 0; i < count; ++i) {
+        const Param& param = entry.function->params[i];
+        UINT sourceIndex = 0;
+        const VARIANT* source = sourceOf(i, count, params, shape, sourceIndex);
+        const VARIANT* value = source;
+        if (value && value->vt == (VT_VARIANT | VT_BYREF) && value->pvarVal) {
+            value = value->pvarVal;
+        }
+        if (!value || (value->vt == VT_ERROR && value->scode == DISP_E_PARAMNOTFOUND)) {
+            if (!(param.flags & PARAMFLAG_FOPT)) {
+                return DISP_E_PARAMNOTOPTIONAL;
+            }
+            setMissing(param.type, args[i]);
+            continue;
+        }
+        if (canLend(*value, param.type)) {
+            args.lend(i, *value);
+            continue;
+        }
+        HRESULT hr = convertArgument(*source, param.type, args[i]);
+        if (FAILED(hr)) {
+            if (puArgErr) {
+                *puArgErr = sourceIndex;
+            }
+            return hr;
+        }
+    }
+    return S_OK;
+}
+
 HRESULT STDMETHODCALLTYPE TypeInfo::Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags,
                                            DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO*,
                                            UINT* puArgErr) {
@@ -390,104 +634,23 @@ HRESULT STDMETHODCALLTYPE TypeInfo::Invoke(PVOID pvInstance, MEMBERID memid, WOR
     if (!entry) {
         return DISP_E_MEMBERNOTFOUND;
     }
-    const Function& function = *entry->function;
-    InvokeStubFunction stub = findInvokeStub(m_library->image().types[entry->declaringType].guid,
-                                             function.memberId, function.invokeKind);
+    InvokeStubFunction stub = stubOf(*entry);
     if (!stub) {
         // Members without a stub (the base interfaces' own functions) cannot be called through
         // automation.
         return DISP_E_MEMBERNOTFOUND;
     }
-    size_t count = entry->paramCount;
-    // The value of a property put arrives as the named argument DISPID_PROPERTYPUT: it is the last
-    // parameter.
-    bool putValue = (function.invokeKind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) &&
-                    params.cNamedArgs && params.rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
-    UINT positional = params.cArgs - params.cNamedArgs;
-    if (positional + (putValue ? 1 : 0) > count) {
-        return DISP_E_BADPARAMCOUNT;
+    CallShape shape;
+    HRESULT hr = checkNamedArguments(*entry, params, shape, puArgErr);
+    if (FAILED(hr)) {
+        return hr;
     }
-    for (UINT j = 0; j < params.cNamedArgs; ++j) {
-        DISPID id = params.rgdispidNamedArgs[j];
-        bool valid = (j == 0 && putValue) || (id >= 0 && size_t(id) < count && UINT(id) >= positional);
-        if (!valid) {
-            if (puArgErr) {
-                *puArgErr = j;
-            }
-            return DISP_E_PARAMNOTFOUND;
-        }
+    ArgumentList args(entry->paramCount);
+    hr = gatherArguments(*entry, params, shape, args, puArgErr);
+    if (FAILED(hr)) {
+        return hr;
     }
-    ArgumentList args(count);
-    for (size_t i = 0; i < count; ++i) {
-        const Param& param = function.params[i];
-        const VARIANT* source = nullptr;
-        UINT sourceIndex = 0;
-        if (putValue && i + 1 == count) {
-            source = &params.rgvarg[0];
-        } else {
-            for (UINT j = putValue ? 1 : 0; j < params.cNamedArgs; ++j) {
-                if (params.rgdispidNamedArgs[j] == DISPID(i)) {
-                    source = &params.rgvarg[j];
-                    sourceIndex = j;
-                }
-            }
-            if (!source && i < positional) {
-                sourceIndex = params.cArgs - 1 - UINT(i);
-                source = &params.rgvarg[sourceIndex];
-            }
-        }
-        const VARIANT* value = source;
-        if (value && value->vt == (VT_VARIANT | VT_BYREF) && value->pvarVal) {
-            value = value->pvarVal;
-        }
-        bool missing = !value || (value->vt == VT_ERROR && value->scode == DISP_E_PARAMNOTFOUND);
-        if (missing) {
-            if (!(param.flags & PARAMFLAG_FOPT)) {
-                return DISP_E_PARAMNOTOPTIONAL;
-            }
-            if (param.type.indirection == 0 && param.type.vt == VT_VARIANT) {
-                args[i].vt = VT_ERROR;
-                args[i].scode = DISP_E_PARAMNOTFOUND;
-            } else if (param.type.indirection == 0 &&
-                       (param.type.vt == VT_DISPATCH || param.type.vt == VT_UNKNOWN)) {
-                args[i].vt = param.type.vt;
-                args[i].punkVal = nullptr;
-            } else if (param.type.vt == VT_USERDEFINED && param.type.indirection == 1) {
-                args[i].vt = VT_UNKNOWN;
-                args[i].punkVal = nullptr;
-            } else {
-                // A missing optional scalar arrives as the zero of its type.
-                args[i].vt = param.type.vt;
-                args[i].llVal = 0;
-            }
-            continue;
-        }
-        HRESULT hr = convertArgument(*source, param.type, args[i]);
-        if (FAILED(hr)) {
-            if (puArgErr) {
-                *puArgErr = sourceIndex;
-            }
-            return hr;
-        }
-    }
-    VARIANT value;
-    VariantInit(&value);
-    HRESULT hr;
-    try {
-        hr = stub(pvInstance, args.data(), &value);
-    } catch (const std::bad_alloc&) {
-        hr = E_OUTOFMEMORY;
-    } catch (...) {
-        // Nothing may leave an automation call; a method that throws has failed.
-        hr = E_UNEXPECTED;
-    }
-    if (pVarResult) {
-        VariantClear(pVarResult);
-        *pVarResult = value;
-    } else {
-        VariantClear(&value);
-    }
-    return hr;
+    return callStub(stub, pvInstance, args.data(), pVarResult);
 }
 
 HRESULT STDMETHODCALLTYPE TypeInfo::GetDocumentation(MEMBERID memid, BSTR* pBstrName, BSTR* pBstrDocString,

@@ -7,6 +7,7 @@
 
 #include <tvp/ComObject.h>
 #include <tvp/ComPtr.h>
+#include <tvp/InvokeStubs.h>
 
 #include <deque>
 #include <map>
@@ -58,6 +59,15 @@ private:
         // Parameters as this view shows them (the dispatch view leaves out the [retval] one).
         size_t paramCount;
         TypeRef result;
+        // The member's stub, found on its first call (see stubOf).
+        mutable InvokeStubFunction stub{nullptr};
+        mutable unsigned long stubGeneration{0};
+    };
+    class ArgumentList;
+    // How the arguments of one call map onto the parameters.
+    struct CallShape {
+        bool putValue{false};
+        UINT positional{0};
     };
     struct FuncDescBlock {
         FUNCDESC desc{};
@@ -68,6 +78,15 @@ private:
     ~TypeInfo() = default;
     const TypeLibraryImage::Type& type() const { return m_library->image().types[m_typeIndex]; }
     const Entry* findEntry(MEMBERID memid, WORD invokeKinds) const;
+    InvokeStubFunction stubOf(const Entry& entry) const;
+    // The steps of Invoke: the named arguments checked, then each parameter's value found and
+    // converted to its declared type.
+    HRESULT checkNamedArguments(const Entry& entry, const DISPPARAMS& params, CallShape& shape,
+                                UINT* puArgErr) const;
+    static const VARIANT* sourceOf(size_t param, size_t count, const DISPPARAMS& params, const CallShape& shape,
+                                   UINT& sourceIndex);
+    HRESULT gatherArguments(const Entry& entry, const DISPPARAMS& params, const CallShape& shape,
+                            ArgumentList& args, UINT* puArgErr) const;
     void describe(const TypeRef& ref, TYPEDESC& target, std::deque<TYPEDESC>& chain) const;
     HRESULT convertArgument(const VARIANT& source, const TypeRef& type, VARIANT& target) const;
 
@@ -75,6 +94,12 @@ private:
     uint32_t m_typeIndex;
     View m_view;
     std::vector<Entry> m_entries;
+    // (member id, index into m_entries), sorted by member id.
+    std::vector<std::pair<MEMBERID, uint32_t>> m_byMember;
+    // The last member findEntry found, and what it was asked.
+    mutable const Entry* m_lastFound{nullptr};
+    mutable MEMBERID m_lastMemid{0};
+    mutable WORD m_lastKinds{0};
     std::map<TYPEATTR*, std::unique_ptr<TYPEATTR>> m_attributes;
     std::map<FUNCDESC*, std::unique_ptr<FuncDescBlock>> m_funcDescs;
 };
