@@ -552,90 +552,127 @@ std::u16string toU16(int64_t value) {
     return fromAscii(std::to_string(value));
 }
 
+namespace {
+
+// The code point at s[i], a lone surrogate read as U+FFFD; i moves past it.
+uint32_t nextCodePoint(std::u16string_view s, size_t& i) {
+    uint32_t c = s[i++];
+    if (c < 0xD800 || c > 0xDFFF) {
+        return c;
+    }
+    if (c <= 0xDBFF && i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
+        return 0x10000 + ((c - 0xD800) << 10) + (s[i++] - 0xDC00);
+    }
+    return 0xFFFD;
+}
+
+size_t utf8Length(uint32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+char* putUtf8(uint32_t c, char* out) {
+    if (c < 0x80) {
+        *out++ = char(c);
+    } else if (c < 0x800) {
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    } else {
+        *out++ = char(0xF0 | (c >> 18));
+        *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The code point of the UTF-8 sequence at s[i]; a malformed, overlong or surrogate sequence reads as
+// U+FFFD and consumes the bytes that belonged to it. i moves past what was read.
+uint32_t nextUtf8(std::string_view s, size_t& i) {
+    const unsigned char b = static_cast<unsigned char>(s[i++]);
+    if (b < 0x80) {
+        return b;
+    }
+    uint32_t c;
+    size_t need;
+    uint32_t min;
+    if ((b & 0xE0) == 0xC0) {
+        c = b & 0x1F;
+        need = 1;
+        min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        c = b & 0x0F;
+        need = 2;
+        min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        c = b & 0x07;
+        need = 3;
+        min = 0x10000;
+    } else {
+        return 0xFFFD;
+    }
+    size_t k = 0;
+    for (; k < need && i + k < s.size(); ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80) {
+            break;
+        }
+        c = (c << 6) | (t & 0x3F);
+    }
+    i += k;
+    if (k < need || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return 0xFFFD;
+    }
+    return c;
+}
+
+} // namespace
+
+// Both conversions size their result once and write into it, instead of appending unit by unit:
+// they run on every name and value the XML layer and the tools hand over.
 std::string toUtf8(std::u16string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+    size_t bytes = 0;
+    for (size_t i = 0; i < s.size();) {
+        bytes += utf8Length(nextCodePoint(s, i));
+    }
+    std::string out(bytes, '\0');
+    char* o = out.data();
+    for (size_t i = 0; i < s.size();) {
+        const char16_t unit = s[i];
+        if (unit < 0x80) {
+            *o++ = char(unit);
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
+            continue;
         }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
+        o = putUtf8(nextCodePoint(s, i), o);
     }
     return out;
 }
 
 std::u16string fromUtf8(std::string_view s) {
-    std::u16string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        uint32_t c = 0xFFFD;
-        size_t need = 0;
-        uint32_t min = 0;
+    // Never more UTF-16 units than UTF-8 bytes.
+    std::u16string out(s.size(), u'\0');
+    char16_t* o = out.data();
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F;
-            need = 1;
-            min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F;
-            need = 2;
-            min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            c = b & 0x07;
-            need = 3;
-            min = 0x10000;
+            *o++ = char16_t(b);
+            ++i;
+            continue;
         }
-        ++i;
-        if (need) {
-            size_t k = 0;
-            for (; k < need && i + k < s.size(); ++k) {
-                unsigned char t = static_cast<unsigned char>(s[i + k]);
-                if ((t & 0xC0) != 0x80) {
-                    break;
-                }
-                c = (c << 6) | (t & 0x3F);
-            }
-            if (k < need) {
-                c = 0xFFFD;
-                i += k;
-            } else {
-                i += need;
-                if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-                    c = 0xFFFD;
-                }
-            }
-        } else if (b >= 0x80) {
-            c = 0xFFFD;
-        }
+        uint32_t c = nextUtf8(s, i);
         if (c >= 0x10000) {
             c -= 0x10000;
-            out += char16_t(0xD800 + (c >> 10));
-            out += char16_t(0xDC00 + (c & 0x3FF));
+            *o++ = char16_t(0xD800 + (c >> 10));
+            *o++ = char16_t(0xDC00 + (c & 0x3FF));
         } else {
-            out += char16_t(c);
+            *o++ = char16_t(c);
         }
     }
+    out.resize(size_t(o - out.data()));
     return out;
 }
 
