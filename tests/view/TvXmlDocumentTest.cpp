@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace tavui;
 
@@ -226,6 +227,87 @@ TEST_F(TvXmlDocumentTest, NamespaceDeclarationsShowAsAttributes) {
     EXPECT_EQ(a.attributes().getNode(1).name(), u"p:x");
     EXPECT_EQ(a.attributes().getNode(2).name(), u"y");
     EXPECT_EQ(a.children().getNode(0).name(), u"p:b");
+}
+
+TEST_F(TvXmlDocumentTest, AttributeLookUpMatchesTheListedNames) {
+    load("<p:a xmlns=\"urn:d\" xmlns:p=\"urn:p\" p:x=\"prefixed\" x=\"plain\" \u00e9t\u00e9=\"summer\" "
+         "p:\u00e9=\"accent\"/>");
+    TvXmlNode& a = m_document.rootChildren().getNode(0);
+    struct Case {
+        const char16_t* name;
+        const char16_t* value; // null: no such attribute
+    } cases[] = {
+        {u"xmlns", u"urn:d"},
+        {u"xmlns:p", u"urn:p"},
+        {u"p:x", u"prefixed"},
+        {u"x", u"plain"},
+        {u"\u00e9t\u00e9", u"summer"},
+        {u"p:\u00e9", u"accent"},
+        {u"xmlns:", nullptr},
+        {u"xmlnsp", nullptr},
+        {u"p", nullptr},
+        {u"p:", nullptr},
+        {u":x", nullptr},
+        {u"q:x", nullptr},
+        {u"\u00e9t", nullptr},
+        {u"\u00e9t\u00e9s", nullptr},
+        {u"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::u16string* found = a.attribute(c.name);
+        if (!c.value) {
+            EXPECT_EQ(found, nullptr) << u8(c.name);
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << u8(c.name);
+        EXPECT_EQ(*found, c.value) << u8(c.name);
+        // The lookup answers the value of the listed attribute of that name.
+        EXPECT_EQ(found, a.attributes().findByName(c.name)) << u8(c.name);
+    }
+}
+
+TEST_F(TvXmlDocumentTest, WhitespaceOnlyTextIsNeverANode) {
+    // The parser keeps some blank text (beside other text, or where xml:space asks for it); none of it
+    // is a node, while text with blanks around it is kept whole.
+    struct Case {
+        const char* text;
+        std::vector<std::u16string> children; // names of the root element's children
+    } cases[] = {
+        {"<a>\n  <b/>\n  <c/>\n</a>", {u"b", u"c"}},
+        {"<a>  </a>", {}},
+        {"<a xml:space=\"preserve\">  <b/>  </a>", {u"b"}},
+        {"<a>x<b/>  <c/></a>", {u"#text", u"b", u"c"}},
+        {"<a>  <!--c-->  <![CDATA[ ]]>  </a>", {u"#comment", u"#cdata-section"}},
+        {"<a> x </a>", {u"#text"}},
+        {"<!DOCTYPE a [<!ENTITY sp \"  \">]><a>&sp;<b/>&sp;</a>", {u"b"}},
+    };
+    for (const Case& c : cases) {
+        load(c.text);
+        TvXmlAttributeList& top = m_document.rootChildren();
+        TvXmlNode& a = top.getNode(top.count() - 1);
+        std::vector<std::u16string> names;
+        for (TvXmlNode& child : a.children()) {
+            names.push_back(child.name());
+        }
+        EXPECT_EQ(names, c.children) << c.text;
+    }
+    load("<a> x </a>");
+    EXPECT_EQ(m_document.rootChildren().getNode(0).children().getNode(0).value(), u" x ");
+}
+
+TEST_F(TvXmlDocumentTest, NestingThroughEntitiesIsBounded) {
+    // Each reference copies the entity's elements in without the parser counting their depth again.
+    std::string open;
+    std::string close;
+    for (int i = 0; i < 200; ++i) {
+        open += "<n>";
+        close += "</n>";
+    }
+    const std::string entity = "<!DOCTYPE a [<!ENTITY deep \"" + open + close + "\">]>";
+    EXPECT_EQ(refusal(entity + "<a>" + open + "&deep;" + close + "</a>"), "Unable to load XML document");
+    EXPECT_NE(m_document.loadError().find("nested deeper than"), std::string::npos) << m_document.loadError();
+    load(entity + "<a>&deep;</a>");
+    EXPECT_EQ(m_document.rootChildren().getNode(1).children().getNode(0).name(), u"n");
 }
 
 TEST_F(TvXmlDocumentTest, TextOfAnyEncodingArrivesAsUtf16) {
