@@ -1,10 +1,12 @@
 #include "harness/HostSettings.h"
 
+#include "harness/RegistrySettings.h"
+
+#include <tvp/RegularFile.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace harness {
@@ -19,6 +21,32 @@ int32_t parseKey(const std::string& key, const char* section) {
         throw std::runtime_error(std::string("\"") + section + "\": key \"" + key + "\" is not a number");
     }
     return static_cast<int32_t>(value);
+}
+
+// A settings file holds a few config values, feature values and registry keys; far less than this.
+constexpr uint64_t kMaxSettingsBytes = uint64_t(16) << 20;
+
+enum class ConfigShape { kText, kNumber, kEither };
+
+// The kinds the engine asks for know their shape; a kind it does not ask for may be either, so that a
+// test can answer whatever it probes.
+ConfigShape shapeOf(int32_t kind) {
+    switch (kind) {
+    case kTavConfigDocumentPath:
+    case kTavConfigDeviceId:
+    case kTavConfigViewName:
+    case kTavConfigScriptPath:
+    case kTavConfigRepositoryPath:
+        return ConfigShape::kText;
+    case kTavConfigPrinterHandle:
+    case kTavConfigViewMask1:
+    case kTavConfigViewMask2:
+    case kTavConfigViewMask3:
+    case kTavConfigViewMask4:
+        return ConfigShape::kNumber;
+    default:
+        return ConfigShape::kEither;
+    }
 }
 
 std::string joinPath(const std::string& base, const std::string& path) {
@@ -43,18 +71,23 @@ HostSettings HostSettings::fromJson(const nlohmann::json& document, const std::s
             }
             for (const auto& [key, value] : content.items()) {
                 int32_t kind = parseKey(key, "config");
-                if (value.is_string()) {
+                const ConfigShape shape = shapeOf(kind);
+                if (value.is_string() && shape != ConfigShape::kNumber) {
                     std::string text = value.get<std::string>();
                     settings.m_config[kind] = isPathKind(kind) ? joinPath(baseDir, text) : text;
-                } else if (value.is_number_integer()) {
-                    int64_t number = value.get<int64_t>();
-                    if (number < INT32_MIN || number > static_cast<int64_t>(UINT32_MAX)) {
-                        throw std::runtime_error("\"config\": value of kind " + key + " is out of range");
+                } else if (value.is_number_integer() && shape != ConfigShape::kText) {
+                    // Numbers are the host's unsigned 32-bit words; a negative one is a mistake, not a
+                    // word with its high bits set.
+                    if (value.is_number_unsigned() ? value.get<uint64_t>() > UINT32_MAX : value.get<int64_t>() < 0) {
+                        throw std::runtime_error("\"config\": value of kind " + key +
+                                                 " must be a whole number from 0 to 4294967295");
                     }
-                    settings.m_config[kind] = static_cast<uint32_t>(number);
+                    settings.m_config[kind] = static_cast<uint32_t>(value.get<uint64_t>());
                 } else {
-                    throw std::runtime_error("\"config\": value of kind " + key +
-                                             " is neither a string nor a whole number");
+                    throw std::runtime_error("\"config\": value of kind " + key + " must be " +
+                                             (shape == ConfigShape::kText     ? "a text"
+                                              : shape == ConfigShape::kNumber ? "a whole number from 0 to 4294967295"
+                                                                              : "a text or a whole number"));
                 }
             }
         } else if (section == "features") {
@@ -75,6 +108,13 @@ HostSettings HostSettings::fromJson(const nlohmann::json& document, const std::s
             }
             settings.m_printerData = content;
         } else if (section == "registry") {
+            // Checked now, so that a section of the wrong shape is reported with the other faults of the
+            // file rather than when a host applies it.
+            try {
+                validateRegistrySettings(content);
+            } catch (const std::invalid_argument& e) {
+                throw std::runtime_error(e.what());
+            }
             settings.m_registry = content;
         } else {
             throw std::runtime_error("unknown section \"" + section + "\"");
@@ -84,13 +124,12 @@ HostSettings HostSettings::fromJson(const nlohmann::json& document, const std::s
 }
 
 HostSettings HostSettings::fromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error(path + ": cannot be read");
+    tvp::RegularFile file;
+    std::string text;
+    if (!file.open(path, kMaxSettingsBytes) || !file.readAll(text)) {
+        throw std::runtime_error(path + ": cannot be read: " + file.reason());
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded()) {
         throw std::runtime_error(path + ": not valid JSON");
     }

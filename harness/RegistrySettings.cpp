@@ -73,8 +73,8 @@ std::vector<BYTE> hexBytes(const std::string& text, const std::string& where) {
 
 tvp::RegistryValue typedValue(const std::u16string& name, const nlohmann::json& spec,
                               const std::string& where) {
-    if (!spec.contains("type") || !spec["type"].is_string() || !spec.contains("value")) {
-        fail(where, "a typed value needs \"type\" and \"value\"");
+    if (!spec.contains("type") || !spec["type"].is_string() || !spec.contains("value") || spec.size() != 2) {
+        fail(where, "a typed value holds \"type\" and \"value\", and nothing else");
     }
     DWORD type = typeByName(spec["type"].get<std::string>(), where);
     const nlohmann::json& value = spec["value"];
@@ -110,14 +110,30 @@ tvp::RegistryValue typedValue(const std::u16string& name, const nlohmann::json& 
     }
 }
 
-} // namespace
+// The roots a key path may start with, as the platform registry knows them (case does not matter).
+bool hasRegistryRoot(const std::string& path) {
+    static const char* const kRoots[] = {"HKEY_LOCAL_MACHINE", "HKLM", "HKEY_CLASSES_ROOT", "HKCR",
+                                         "HKEY_CURRENT_USER",  "HKCU", "HKEY_USERS",        "HKU",
+                                         "HKEY_CURRENT_CONFIG", "HKCC"};
+    const std::u16string root = tvp::fromUtf8(path.substr(0, path.find('\\')));
+    for (const char* name : kRoots) {
+        if (tvp::equalsIgnoreCase(root, tvp::fromUtf8(name))) {
+            return true;
+        }
+    }
+    return false;
+}
 
-void applyRegistrySettings(const nlohmann::json& section) {
+std::vector<tvp::RegistryKey> registryKeys(const nlohmann::json& section) {
     if (!section.is_object()) {
         fail("section", "must be an object of keys");
     }
     std::vector<tvp::RegistryKey> keys;
     for (const auto& [path, values] : section.items()) {
+        if (!hasRegistryRoot(path)) {
+            fail("\"" + path + "\"",
+                 "does not start with a registry root (HKEY_LOCAL_MACHINE, HKLM, HKEY_CURRENT_USER, HKCU, ...)");
+        }
         if (!values.is_object()) {
             fail("\"" + path + "\"", "must be an object of values");
         }
@@ -139,7 +155,17 @@ void applyRegistrySettings(const nlohmann::json& section) {
         }
         keys.push_back(std::move(key));
     }
-    if (!tvp::preloadRegistry(keys)) {
+    return keys;
+}
+
+} // namespace
+
+void validateRegistrySettings(const nlohmann::json& section) {
+    registryKeys(section);
+}
+
+void applyRegistrySettings(const nlohmann::json& section) {
+    if (!tvp::preloadRegistry(registryKeys(section))) {
         fail("section", "a key path does not start with a registry root (HKEY_LOCAL_MACHINE, HKLM, ...)");
     }
 }

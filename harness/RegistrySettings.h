@@ -21,5 +21,7 @@ namespace harness {
 // Preloads the section. Throws std::invalid_argument, naming the key and value, for a section that is
 // not shaped as above (nothing is loaded then).
 void applyRegistrySettings(const nlohmann::json& section);
+// Checks the section as applyRegistrySettings does, without loading anything.
+void validateRegistrySettings(const nlohmann::json& section);
 
 } // namespace harness

@@ -2,12 +2,9 @@
 
 #include "tavui/host.h"
 
-#include <cerrno>
-#include <cstring>
+#include <tvp/RegularFile.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 
 namespace tavui {
 
@@ -139,74 +136,26 @@ void readSection(BlockCursor& in, std::optional<ResourceTable<T>>& table, uint64
     }
 }
 
-// The repository file while it is open: positioned reads, so that the directory costs one read per
-// block head and a block one read, with nothing buffered in between.
-class OpenFile {
-public:
-    // A file that cannot be opened (or a directory) gives a closed object.
-    explicit OpenFile(const std::string& path) {
-        if (path.empty()) {
-            return;
-        }
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info;
-        if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode))) {
-            // A directory is no more a repository than a missing file is.
-            close();
-            return;
-        }
-        if (m_fd >= 0) {
-            m_statusGood = S_ISREG(info.st_mode) && info.st_size >= 0;
-            m_size = uint64_t(info.st_size);
-        }
-    }
-    ~OpenFile() { close(); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    uint64_t size() const {
-        if (!m_statusGood) {
-            throw TavTextException("Repository not good");
-        }
-        return m_size;
-    }
-    // Reads exactly count bytes at offset; false on a short read or an error.
-    bool readAt(uint64_t offset, void* buffer, size_t count) const {
-        auto* at = static_cast<char*>(buffer);
-        while (count > 0) {
-            const ssize_t got = ::pread(m_fd, at, count, off_t(offset));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                return false;
-            }
-            at += got;
-            offset += uint64_t(got);
-            count -= size_t(got);
-        }
+// Opens the repository for a directory or block read. A file that cannot be opened gives false; one
+// that is there but is no file to read a repository from (a directory, pipe or device) or is larger
+// than any repository may be raises "Repository not good". Either way the reason is kept in error.
+bool openRepository(tvp::RegularFile& in, const std::string& path, std::string& error) {
+    if (in.open(path, ResourceFile::kMaxFileBytes)) {
+        error.clear();
         return true;
     }
-
-private:
-    void close() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
+    error = in.error();
+    if (in.failure() == tvp::RegularFile::Failure::kCannotOpen) {
+        return false;
     }
-
-    int m_fd{-1};
-    bool m_statusGood{false};
-    uint64_t m_size{0};
-};
+    throw TavTextException("Repository not good");
+}
 
 } // namespace
 
 bool ResourceFile::open(const std::string& path) {
-    OpenFile in(path);
-    if (!in.isOpen()) {
+    tvp::RegularFile in;
+    if (!openRepository(in, path, m_openError)) {
         return false;
     }
     const uint64_t fileSize = in.size();
@@ -251,8 +200,8 @@ ResourceSet* ResourceFile::read(int32_t languageId) {
     if (found == m_directory.end()) {
         return nullptr;
     }
-    OpenFile in(m_path);
-    if (!in.isOpen()) {
+    tvp::RegularFile in;
+    if (!openRepository(in, m_path, m_openError)) {
         return nullptr;
     }
     const DirectoryEntry& entry = found->second;

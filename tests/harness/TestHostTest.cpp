@@ -20,7 +20,7 @@ TEST(HostSettings, ReadsEverySection) {
         "config": {"0": "ui.xml", "1": "DeviceId", "3": "/abs/ui.js", "4": "res/ui.rsc", "20": 1, "5": 4294967295},
         "features": {"12": "5", "13": "Letter"},
         "printerData": {"LangId": 1031},
-        "registry": {"HKCU": {"Software": {}}}
+        "registry": {"HKCU": {"Software": "x"}}
     })");
     harness::HostSettings s = harness::HostSettings::fromFile(path);
     EXPECT_EQ(std::get<std::string>(s.config().at(0)), dir.path() + "/ui.xml");

@@ -1,6 +1,7 @@
 #include "resources/ResourceFile.h"
 
 #include "tests/fixtures/RepositoryBytes.h"
+#include "tests/fixtures/UnreadableFiles.h"
 #include "harness/TempDir.h"
 #include "tavui/host.h"
 
@@ -62,10 +63,7 @@ TEST_F(ResourceFileTest, OpeningMissingWrongAndEmptyFiles) {
     EXPECT_TRUE(missing.ids().empty());
     EXPECT_EQ(missing.read(0), nullptr);
 
-    ResourceFile directory;
-    EXPECT_FALSE(directory.open(m_dir.path()));
-
-    // A file that opens but has no size to read from, such as a device.
+    // A device is there but is no file to read a repository from.
     EXPECT_EQ(errorOf([&] { ResourceFile().open("/dev/null"); }), "Repository not good");
 
     EXPECT_EQ(errorOf([&] { ResourceFile().open(write("TVKuRSRX" + u32(0))); }), "Invalid resource format");
@@ -185,6 +183,26 @@ TEST_F(ResourceFileTest, ABlockThatNoLongerFitsTheChangedFileIsRefused) {
     ASSERT_TRUE(m_file.open(path));
     m_dir.write("test.rsrc", bytes.substr(0, bytes.size() - 3));
     EXPECT_EQ(errorOf([&] { m_file.read(1); }), "Invalid resource format");
+}
+
+// What is no regular file, or is larger than a repository may be, is refused by its type or size before
+// a byte is read: a pipe with no writer must not hold the open, a device must not be read for ever.
+TEST_F(ResourceFileTest, PipesDevicesDirectoriesAndOversizedFilesAreRefusedAtOnce) {
+    unreadable::HangGuard guard;
+    for (const unreadable::Case& c : unreadable::cases(m_dir, ResourceFile::kMaxFileBytes)) {
+        SCOPED_TRACE(c.what);
+        ResourceFile refused;
+        EXPECT_EQ(errorOf([&] { refused.open(c.path); }), "Repository not good");
+        EXPECT_EQ(refused.openError().rfind(c.path + ": " + c.reason, 0), 0u) << refused.openError();
+        EXPECT_TRUE(refused.ids().empty());
+    }
+    // A repository that turns into a pipe between its directory read and a block read.
+    const std::string path = write(file(1, block(1, section(0, 1, stringEntry("a", "b")))));
+    ASSERT_TRUE(m_file.open(path));
+    std::filesystem::remove(path);
+    unreadable::namedPipe(m_dir, "test.rsrc");
+    EXPECT_EQ(errorOf([&] { m_file.read(1); }), "Repository not good");
+    EXPECT_NE(m_file.openError().find("a named pipe"), std::string::npos) << m_file.openError();
 }
 
 struct CorruptCase {

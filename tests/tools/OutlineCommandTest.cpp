@@ -56,6 +56,44 @@ TEST(OutlineCommand, BadDocumentsGiveTheEngineTextAndFail) {
     }
 }
 
+// The reason comes with the engine's text, on one line that names the file, as every command gives it.
+TEST(OutlineCommand, ALoadFailureSaysWhy) {
+    harness::TempDir dir;
+    std::string deep;
+    for (int i = 0; i < 300; ++i) {
+        deep += "<a>";
+    }
+    const std::string deepPath = dir.write("deep.xml", "<Document>" + deep + "</Document>");
+    const std::string badPath = dir.write("bad.xml", "<Document><FR");
+    const std::pair<std::string, std::string> cases[] = {
+        {deepPath, deepPath + ": refused: elements nested deeper than 256 levels"},
+        {badPath, badPath + ": line 1: "},
+        {dir.file("absent.xml"), dir.file("absent.xml") + ": No such file or directory"},
+        {dir.path(), dir.path() + ": not a regular file"},
+    };
+    for (const auto& [path, reason] : cases) {
+        toolrun::Outcome o = toolrun::tavui(dir, "outline", {path});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err.rfind("tavui outline: Unable to load XML document: " + reason, 0), 0u) << o.err;
+        toolrun::Outcome features = toolrun::tavui(dir, "features", {path, "--device", "P"});
+        EXPECT_EQ(features.status, 1);
+        EXPECT_NE(features.err.find("tavui features: Unable to load XML document: " + reason), std::string::npos)
+            << features.err;
+    }
+}
+
+// A document type declaration is part of an ordinary prologue, not a node to complain about.
+TEST(OutlineCommand, ADoctypeLineIsPassedOverQuietly) {
+    harness::TempDir dir;
+    toolrun::Outcome o = toolrun::tavui(
+        dir, "outline",
+        {dir.write("ui.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE Document>\n<!-- c -->\n<Document><FR id=\"M\" "
+                             "cls=\"cpsuiFrame\"/></Document>\n")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_NE(o.out.find("  FR M [cpsuiFrame]\n"), std::string::npos) << o.out;
+}
+
 TEST(OutlineCommand, TheBundledSampleLoads) {
     harness::TempDir dir;
     toolrun::Outcome o = toolrun::tavui(dir, "outline", {TAVUI_SOURCE_DIR "/samples/ui.xml"});

@@ -195,13 +195,9 @@ void Outline::device(TvXmlNode& node, int depth) {
 
 int Outline::run(const char* path) {
     TvXmlDocument document;
-    try {
-        document.load(path);
-    } catch (const TavTextException& e) {
-        std::fprintf(stderr, "tavui outline: %s: %s\n", e.text(), path);
-        if (!document.loadError().empty()) {
-            std::fprintf(stderr, "tavui outline: %s\n", document.loadError().c_str());
-        }
+    std::string failure;
+    if (!tavcli::loadUiDocument(document, path, failure)) {
+        std::fprintf(stderr, "tavui outline: %s\n", failure.c_str());
         return 1;
     }
 
@@ -211,8 +207,9 @@ int Outline::run(const char* path) {
             root = &node;
             break;
         }
+        // A document type declaration is ordinary XML prologue, passed over like the XML declaration.
         if (node.type() != TvXmlNode::kElement && node.type() != TvXmlNode::kProcessingInstruction &&
-            node.type() != TvXmlNode::kComment) {
+            node.type() != TvXmlNode::kComment && node.type() != TvXmlNode::kDocumentType) {
             note(u"Unsupported element type: " + tvp::toU16(node.type()));
         }
     }

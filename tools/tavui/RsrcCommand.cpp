@@ -9,6 +9,7 @@
 #include "resources/ResourceChain.h"
 #include "resources/ResourceFile.h"
 #include "resources/ResourceWriter.h"
+#include "tavui/host.h"
 
 #include <windows.h>
 #include <winuser.h>
@@ -48,17 +49,35 @@ constexpr DWORD kIconFormatVersion = 0x00030000;
     throw std::runtime_error(message);
 }
 
+// A file that a manifest names (image, icon, blob): it goes into the repository whole, so it is held to
+// the repository's limit.
 std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fail("cannot open " + path.string());
+    return tavcli::readInputFile(path.string(), ResourceFile::kMaxFileBytes);
+}
+
+// Opens a repository as the engine does, but a file that is missing, refused or damaged is an error
+// that names the file and the cause.
+void openRepository(ResourceFile& file, const std::string& path) {
+    try {
+        if (file.open(path)) {
+            return;
+        }
+    } catch (const TavTextException& e) {
+        fail(std::string(e.text()) + ": " + (file.openError().empty() ? path : file.openError()));
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        fail("cannot read " + path.string());
+    fail("cannot open " + file.openError());
+}
+
+// The block of a language of an open repository; the file must still be there.
+const ResourceSet* readBlock(ResourceFile& file, int32_t id) {
+    try {
+        if (const ResourceSet* set = file.read(id)) {
+            return set;
+        }
+    } catch (const TavTextException& e) {
+        fail(std::string(e.text()) + ": " + (file.openError().empty() ? file.path() : file.openError()));
     }
-    return bytes.str();
+    fail("cannot open " + file.openError());
 }
 
 uint32_t u32At(const std::string& b, size_t at) {
@@ -411,7 +430,7 @@ int pack(const std::vector<std::string>& args) {
     }
     ordered_json manifest;
     try {
-        manifest = ordered_json::parse(readFile(manifestPath));
+        manifest = ordered_json::parse(tavcli::readInputFile(manifestPath, tavcli::kMaxTextFileBytes));
     } catch (const json::parse_error& e) {
         fail(manifestPath + ": " + e.what());
     }
@@ -427,6 +446,10 @@ int pack(const std::vector<std::string>& args) {
         packLanguage(writer, id, language, base, manifestPath + ": " + where);
     }
     const std::string bytes = writer.bytes();
+    if (bytes.size() > ResourceFile::kMaxFileBytes) {
+        fail(manifestPath + ": the repository would be " + std::to_string(bytes.size()) +
+             " bytes, more than the engine reads (" + std::to_string(ResourceFile::kMaxFileBytes) + ")");
+    }
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     out.close();
@@ -606,15 +629,10 @@ int dump(const std::vector<std::string>& args) {
     }
     ResourceFile file;
     // The engine takes a missing file for an empty repository; someone asking for a dump wants to know.
-    if (!file.open(path)) {
-        fail("cannot open " + path);
-    }
+    openRepository(file, path);
     std::vector<const ResourceSet*> sets;
     for (int32_t id : file.ids()) {
-        sets.push_back(file.read(id));
-        if (!sets.back()) {
-            fail("cannot open " + path);
-        }
+        sets.push_back(readBlock(file, id));
     }
     if (asJson) {
         ordered_json out;
@@ -648,9 +666,18 @@ int get(const std::vector<std::string>& args) {
     if (positional.size() != 2 || !sawLanguages) {
         fail(std::string("usage: tavui ") + kUsage);
     }
-    if (!fs::exists(positional[0])) {
-        std::fprintf(stderr, "tavui rsrc get: %s does not exist; no language has any string\n",
-                     positional[0].c_str());
+    // A missing file is an empty repository to the engine, and a chain may well name it, so it is only
+    // a warning; a file that is there but refused or damaged is an error.
+    {
+        ResourceFile probe;
+        try {
+            if (!probe.open(positional[0])) {
+                std::fprintf(stderr, "tavui rsrc get: %s; no language has any string\n",
+                             probe.openError().c_str());
+            }
+        } catch (const TavTextException& e) {
+            fail(std::string(e.text()) + ": " + (probe.openError().empty() ? positional[0] : probe.openError()));
+        }
     }
     // As the engine starts: the chosen languages (each one the repository has), then the neutral one.
     ResourceChain chain(positional[0]);

@@ -1,9 +1,15 @@
 // tavui: runs, shows and checks a driver UI without Windows.
 #include "tools/tavui/Command.h"
 
+#include "tavui/host.h"
+#include "view/TvXmlDocument.h"
+
+#include <tvp/RegularFile.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 
 namespace tavcli {
 
@@ -28,6 +34,36 @@ CommandRegistration::CommandRegistration(const CommandInfo& info) {
 
 const std::vector<CommandInfo>& commands() {
     return registry();
+}
+
+std::string readInputFile(const std::string& path, uint64_t maxBytes) {
+    std::string bytes;
+    std::string error;
+    if (!tvp::readRegularFile(path, maxBytes, bytes, error)) {
+        throw std::runtime_error(error);
+    }
+    return bytes;
+}
+
+bool loadUiDocument(tavui::TvXmlDocument& document, const std::string& path, std::string& message) {
+    try {
+        document.load(path.c_str());
+        message.clear();
+        return true;
+    } catch (const TavTextException& e) {
+        // The reader's reason names the file when the file itself is the fault, and only the place in
+        // it otherwise ("line 3: ...", "refused: ..."); the message names the file either way.
+        const std::string& reason = document.loadError();
+        message = std::string(e.text()) + ": ";
+        if (reason.empty()) {
+            message += path;
+        } else if (reason.starts_with(path + ": ")) {
+            message += reason;
+        } else {
+            message += path + ": " + reason;
+        }
+        return false;
+    }
 }
 
 } // namespace tavcli
