@@ -1,7 +1,7 @@
 # The ZorOV type library: a build-time generator (C++, so that nothing beyond the compiler is needed)
-# turns the one description in automation/ into the binary library, which libtavui.so embeds as
-# resource "TYPELIB" 1 (and which is also written as ZorOV.tlb beside the generated sources), the C++
-# declarations of the dual interfaces and the typed invoke stubs.
+# turns the one description in automation/ into the binary library ZorOV.tlb, the C++ declarations of
+# the dual interfaces and the typed invoke stubs. libtavui.so embeds the library as its resource
+# "TYPELIB" 1, in the resource section the module resource generator makes (moduleresources.cmake).
 file(GLOB TYPELIBGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/typelibgen/*.cpp)
 add_executable(typelibgen ${TYPELIBGEN_SOURCES})
 target_include_directories(typelibgen PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/include)
@@ -13,7 +13,6 @@ set(ZOROV_DESCRIPTION ${CMAKE_SOURCE_DIR}/automation/ZorOV.json)
 set(ZOROV_OUTPUTS
     ${TAVUI_GENERATED_DIR}/ZorOV.h
     ${TAVUI_GENERATED_DIR}/ZorOVStubs.cpp
-    ${TAVUI_GENERATED_DIR}/ZorOVResource.cpp
     ${TAVUI_GENERATED_DIR}/ZorOV.tlb)
 add_custom_command(
     OUTPUT ${ZOROV_OUTPUTS}
@@ -22,7 +21,8 @@ add_custom_command(
     COMMENT "Generating the ZorOV type library"
     VERBATIM)
 add_custom_target(zorov_typelib DEPENDS ${ZOROV_OUTPUTS})
+tavui_module_resources(${TAVUI_GENERATED_DIR}/EngineResources.cpp TYPELIB 1 0 ${TAVUI_GENERATED_DIR}/ZorOV.tlb)
 list(APPEND TAVUI_EXTRA_SOURCES
     ${TAVUI_GENERATED_DIR}/ZorOV.h
     ${TAVUI_GENERATED_DIR}/ZorOVStubs.cpp
-    ${TAVUI_GENERATED_DIR}/ZorOVResource.cpp)
+    ${TAVUI_GENERATED_DIR}/EngineResources.cpp)

@@ -1,4 +1,4 @@
-// Writes the C++ declarations, invoke stubs and resource source of a type library.
+// Writes the C++ declarations and invoke stubs of a type library.
 #include "CppWriter.h"
 
 #include <cstdio>
@@ -211,22 +211,6 @@ std::string CppWriter::stubs(const std::string& headerName) const {
             << ", k" << type.name << "Stubs, " << type.functions.size() << ");\n";
     }
     out << "\n} // namespace\n";
-    return out.str();
-}
-
-std::string CppWriter::resource(const std::vector<uint8_t>& bytes) const {
-    std::ostringstream out;
-    out << "// Generated from the " << m_library.name << " description in automation/; do not edit.\n"
-        << "// The binary type library, resource \"TYPELIB\" 1 of the module this source is linked into.\n"
-        << "#include <libloaderapi.h>\n\n#include <tvp/module.h>\n\nnamespace {\n\n"
-        << "alignas(8) const unsigned char kTypeLibrary[" << bytes.size() << "] = {";
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        out << (i % 16 == 0 ? "\n    " : " ") << unsigned(bytes[i]) << ",";
-    }
-    out << "\n};\n\nconst tvp::ResourceRegistration kTypeLibraryResource(kTypeLibrary, u\"TYPELIB\", "
-           "MAKEINTRESOURCEW(1),\n"
-        << "                                                       kTypeLibrary, sizeof kTypeLibrary);\n\n"
-        << "} // namespace\n";
     return out.str();
 }
 

@@ -1,6 +1,5 @@
 // Writes the C++ side of a type library: the declarations of its dual interfaces (vtable order, as the
-// library describes them), the typed invoke stubs that ITypeInfo::Invoke calls, and the source that
-// embeds the binary library as resource "TYPELIB" 1 of the module it is linked into.
+// library describes them) and the typed invoke stubs that ITypeInfo::Invoke calls.
 #pragma once
 
 #include "LibraryDescription.h"
@@ -17,7 +16,6 @@ public:
 
     std::string header() const;
     std::string stubs(const std::string& headerName) const;
-    std::string resource(const std::vector<uint8_t>& bytes) const;
 
 private:
     std::string methodName(const Function& function) const;

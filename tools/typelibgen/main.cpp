@@ -1,9 +1,10 @@
 // typelibgen: turns a type-library description into the binary library, the C++ declarations of its
-// interfaces, the typed invoke stubs and the source that embeds the library as a module resource.
+// interfaces and the typed invoke stubs. (The module resource generator, tools/modrsrc, embeds the
+// library in the engine module.)
 //
 //   typelibgen <description.json> <output directory>
 //
-// writes <name>.tlb, <name>.h, <name>Stubs.cpp and <name>Resource.cpp (name = the library's name);
+// writes <name>.tlb, <name>.h and <name>Stubs.cpp (name = the library's name);
 // files whose content did not change are left alone so that dependants are not rebuilt.
 #include "CppWriter.h"
 #include "LibraryDescription.h"
@@ -51,8 +52,7 @@ int main(int argc, char** argv) {
         bool ok =
             writeIfChanged(directory + library.name + ".tlb", std::string(binary.begin(), binary.end())) &&
             writeIfChanged(directory + headerName, cpp.header()) &&
-            writeIfChanged(directory + library.name + "Stubs.cpp", cpp.stubs(headerName)) &&
-            writeIfChanged(directory + library.name + "Resource.cpp", cpp.resource(binary));
+            writeIfChanged(directory + library.name + "Stubs.cpp", cpp.stubs(headerName));
         if (!ok) {
             std::cerr << "typelibgen: cannot write into " << argv[2] << "\n";
             return 1;

@@ -1,5 +1,5 @@
-// Module support for the platform and its tests: the engine's own module, resource registration and
-// reading a resource out of a module file.
+// Module support for the platform and its tests: the engine's own module and reading a resource out of
+// a module file.
 #pragma once
 
 #include <windef.h>
@@ -14,28 +14,12 @@ HMODULE moduleFromAddress(const void* address);
 // The module the platform is linked into (libtavui.so).
 HMODULE engineModule();
 
-// Makes `data` (which must outlive the registration) resource `name` of type `type` of `module`.
-// Type and name are texts (compared without regard to case) or MAKEINTRESOURCEW numbers.
-void registerResource(HMODULE module, LPCWSTR type, LPCWSTR name, const void* data, DWORD size);
-void unregisterResource(HMODULE module, LPCWSTR type, LPCWSTR name);
-
-// Registers a resource for its own lifetime; a namespace-scope instance in a module's code makes the
-// resource part of that module.
-class ResourceRegistration {
-public:
-    ResourceRegistration(const void* anchor, LPCWSTR type, LPCWSTR name, const void* data, DWORD size);
-    ~ResourceRegistration();
-    ResourceRegistration(const ResourceRegistration&) = delete;
-    ResourceRegistration& operator=(const ResourceRegistration&) = delete;
-
-private:
-    HMODULE m_module;
-    std::u16string m_type;
-    std::u16string m_name;
-};
-
-// Reads a resource of the module file at `path` (loading the module for the time of the read when it
-// is not loaded yet). False when the file is not a loadable module or has no such resource.
+// Reads a resource of the module file at `path` as data, as LoadLibraryExW with
+// LOAD_LIBRARY_AS_DATAFILE does: the file's bytes are parsed and none of its code runs, whether or not
+// the module is loaded. The language is chosen as FindResourceW chooses it. False, with the last error
+// set, when the file is missing (ERROR_FILE_NOT_FOUND), unreadable (ERROR_ACCESS_DENIED), not a sound
+// module (ERROR_BAD_EXE_FORMAT), without resources (ERROR_RESOURCE_DATA_NOT_FOUND) or without that
+// one (ERROR_RESOURCE_TYPE_NOT_FOUND, ERROR_RESOURCE_NAME_NOT_FOUND).
 bool readModuleResource(const std::u16string& path, LPCWSTR type, LPCWSTR name, std::vector<BYTE>& bytes);
 
 } // namespace tvp

@@ -5,10 +5,16 @@
 
 #include <tvp/text.h>
 
+#include <winnls.h>
+#include <winnt.h>
+
+#include <cerrno>
 #include <climits>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <limits>
 #include <link.h>
-#include <tuple>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tvp {
@@ -156,6 +162,12 @@ bool ModuleTable::free(HMODULE module) {
     if (virtualModule(module)) {
         return true;
     }
+    auto data = m_dataModules.find(module);
+    if (data != m_dataModules.end()) {
+        forget(*data->second);
+        m_dataModules.erase(data);
+        return true;
+    }
     auto it = m_loaded.find(module);
     if (it == m_loaded.end()) {
         return false;
@@ -163,6 +175,11 @@ bool ModuleTable::free(HMODULE module) {
     if (--it->second.count == 0) {
         dlclose(it->second.handle);
         m_loaded.erase(it);
+        auto cached = m_imageResources.find(module);
+        if (cached != m_imageResources.end()) {
+            forget(*cached->second);
+            m_imageResources.erase(cached);
+        }
     }
     return true;
 }
@@ -194,35 +211,193 @@ FARPROC ModuleTable::symbol(HMODULE module, const char* name) const {
     return nullptr;
 }
 
-std::u16string ModuleTable::resourceKey(LPCWSTR typeOrName) {
-    if (IS_INTRESOURCE(typeOrName)) {
-        return u"#" + toU16(int64_t(reinterpret_cast<ULONG_PTR>(typeOrName)));
+namespace {
+
+// A module file opened for reading its bytes. Opening does not wait (a named pipe or a device would
+// otherwise block or never end), and anything but a regular file is refused before a byte is read.
+class ModuleFile final : public modres::ByteSource {
+public:
+    ~ModuleFile() override {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
     }
-    return toUpper(std::u16string_view(typeOrName));
+    DWORD open(const std::string& path) {
+        m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (m_fd < 0) {
+            return errno == EACCES || errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+        }
+        struct stat info {};
+        if (fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            return ERROR_BAD_EXE_FORMAT;
+        }
+        m_size = uint64_t(info.st_size);
+        return ERROR_SUCCESS;
+    }
+    uint64_t size() const override { return m_size; }
+    bool read(uint64_t offset, void* out, size_t length) const override {
+        // A file that shrinks after it was measured gives a short read here, never a fault.
+        auto* bytes = static_cast<char*>(out);
+        while (length > 0) {
+            if (offset > uint64_t(std::numeric_limits<off_t>::max())) {
+                return false;
+            }
+            ssize_t got = ::pread(m_fd, bytes, length, off_t(offset));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return false;
+            }
+            bytes += got;
+            offset += uint64_t(got);
+            length -= size_t(got);
+        }
+        return true;
+    }
+
+private:
+    int m_fd{-1};
+    uint64_t m_size{0};
+};
+
+// The entry a lookup chooses among the languages of one type and name.
+const ModuleTable::Resource* chooseLanguage(const std::vector<const ModuleTable::Resource*>& candidates,
+                                            WORD language) {
+    if (language != 0) {
+        for (const auto* candidate : candidates) {
+            if (candidate->language == language) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+    const WORD user = GetUserDefaultLangID();
+    const auto first = [&](auto&& matches) -> const ModuleTable::Resource* {
+        for (const auto* candidate : candidates) {
+            if (matches(candidate->language)) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    };
+    if (const auto* exact = first([&](WORD l) { return l == user; })) {
+        return exact;
+    }
+    if (const auto* primary = first([&](WORD l) { return PRIMARYLANGID(l) == PRIMARYLANGID(user); })) {
+        return primary;
+    }
+    if (const auto* neutral = first([](WORD l) { return PRIMARYLANGID(l) == LANG_NEUTRAL; })) {
+        return neutral;
+    }
+    return candidates.front();
 }
 
-void ModuleTable::addResource(HMODULE module, const std::u16string& type, const std::u16string& name,
-                              const void* data, DWORD size) {
-    auto& slot = m_resources[std::make_tuple(module, type, name)];
-    if (slot) {
-        m_resourceHandles.erase(slot.get());
+} // namespace
+
+HMODULE ModuleTable::loadData(const std::string& path, DWORD& error) {
+    ModuleFile file;
+    error = file.open(path);
+    if (error != ERROR_SUCCESS) {
+        return nullptr;
     }
-    slot = std::make_unique<Resource>(Resource{data, size});
-    m_resourceHandles.insert(slot.get());
+    auto set = std::make_unique<ResourceSet>();
+    modres::SectionBytes section;
+    set->state = modres::readResourceSection(file, section);
+    if (set->state == modres::SectionState::Found) {
+        set->section = std::move(section.bytes);
+        set->state = modres::findTableNote(set->section.data(), set->section.size(), section.alignment,
+                                           set->table, set->tableSize);
+        if (set->state == modres::SectionState::Found) {
+            set->state = modres::parseTable(set->table, set->tableSize, set->entries);
+        }
+    }
+    if (set->state == modres::SectionState::Damaged) {
+        error = ERROR_BAD_EXE_FORMAT;
+        return nullptr;
+    }
+    for (const auto& entry : set->entries) {
+        m_resourceHandles.insert(&entry);
+    }
+    // The handle is the record's address with its lowest bit set, which no loaded module's base has,
+    // so a data module is never taken for one that can run.
+    auto handle = reinterpret_cast<HMODULE>(reinterpret_cast<uintptr_t>(set.get()) | 1);
+    m_dataModules.emplace(handle, std::move(set));
+    return handle;
 }
 
-void ModuleTable::removeResource(HMODULE module, const std::u16string& type, const std::u16string& name) {
-    auto it = m_resources.find(std::make_tuple(module, type, name));
-    if (it != m_resources.end()) {
-        m_resourceHandles.erase(it->second.get());
-        m_resources.erase(it);
+bool ModuleTable::isDataModule(HMODULE module) const {
+    return m_dataModules.count(module) != 0;
+}
+
+void ModuleTable::forget(ResourceSet& set) {
+    for (const auto& entry : set.entries) {
+        m_resourceHandles.erase(&entry);
     }
+}
+
+const ModuleTable::ResourceSet* ModuleTable::resourcesOf(HMODULE module) {
+    auto data = m_dataModules.find(module);
+    if (data != m_dataModules.end()) {
+        return data->second.get();
+    }
+    if (!module || virtualModule(module)) {
+        return nullptr;
+    }
+    // A loaded module's table is looked up in its mapped image each time, so that a module unloaded
+    // and another loaded at the same address is never answered from what the first one held.
+    const BYTE* table = nullptr;
+    size_t tableSize = 0;
+    const bool found = modres::findLoadedTable(module, table, tableSize) == modres::SectionState::Found;
+    auto cached = m_imageResources.find(module);
+    if (cached != m_imageResources.end()) {
+        if (found && cached->second->table == table && cached->second->tableSize == tableSize) {
+            return cached->second.get();
+        }
+        forget(*cached->second);
+        m_imageResources.erase(cached);
+    }
+    if (!found) {
+        return nullptr;
+    }
+    auto set = std::make_unique<ResourceSet>();
+    set->table = table;
+    set->tableSize = tableSize;
+    set->state = modres::parseTable(table, tableSize, set->entries);
+    for (const auto& entry : set->entries) {
+        m_resourceHandles.insert(&entry);
+    }
+    return m_imageResources.emplace(module, std::move(set)).first->second.get();
 }
 
 const ModuleTable::Resource* ModuleTable::findResource(HMODULE module, const std::u16string& type,
-                                                       const std::u16string& name) const {
-    auto it = m_resources.find(std::make_tuple(module, type, name));
-    return it == m_resources.end() ? nullptr : it->second.get();
+                                                       const std::u16string& name, WORD language,
+                                                       DWORD& error) {
+    const ResourceSet* set = resourcesOf(module);
+    if (!set || set->state != modres::SectionState::Found) {
+        error = ERROR_RESOURCE_DATA_NOT_FOUND;
+        return nullptr;
+    }
+    bool typeSeen = false;
+    std::vector<const Resource*> candidates;
+    for (const auto& entry : set->entries) {
+        if (entry.type != type) {
+            continue;
+        }
+        typeSeen = true;
+        if (entry.name == name) {
+            candidates.push_back(&entry);
+        }
+    }
+    if (candidates.empty()) {
+        error = typeSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND;
+        return nullptr;
+    }
+    const Resource* chosen = chooseLanguage(candidates, language);
+    if (!chosen) {
+        error = ERROR_RESOURCE_LANG_NOT_FOUND;
+    }
+    return chosen;
 }
 
 bool ModuleTable::isResource(const void* handle) const {

@@ -1,8 +1,10 @@
 // The modules the platform knows: shared objects of the process, modules it loaded for LoadLibrary,
-// the modules it provides itself, and the resources registered for each.
+// the modules it provides itself, module files loaded as data, and the resources of each.
 #pragma once
 
 #include <libloaderapi.h>
+
+#include "ResourceSection.h"
 
 #include <map>
 #include <memory>
@@ -14,10 +16,7 @@ namespace tvp {
 
 class ModuleTable {
 public:
-    struct Resource {
-        const void* data;
-        DWORD size;
-    };
+    using Resource = modres::ResourceEntry;
     struct VirtualModule {
         const char16_t* name;
         std::map<std::string, FARPROC> exports;
@@ -37,18 +36,20 @@ public:
     HMODULE findVirtual(const std::u16string& name) const;
 
     HMODULE load(const std::string& path);
+    // Reads the module file at `path` as data: its resource section is parsed from the file's bytes and
+    // the file is never mapped for execution, so none of its code runs. Null, with the reason in
+    // `error`, when the file cannot be read or is not a sound module.
+    HMODULE loadData(const std::string& path, DWORD& error);
+    bool isDataModule(HMODULE module) const;
     bool free(HMODULE module);
     FARPROC symbol(HMODULE module, const char* name) const;
 
-    void addResource(HMODULE module, const std::u16string& type, const std::u16string& name, const void* data,
-                     DWORD size);
-    void removeResource(HMODULE module, const std::u16string& type, const std::u16string& name);
-    const Resource* findResource(HMODULE module, const std::u16string& type,
-                                 const std::u16string& name) const;
+    // The resource of `module` with that type and name (lookup keys, modres::lookupKey). Language 0
+    // picks as FindResource does: the user's language, then its primary language, then a neutral
+    // one, then whichever the module lists first. Null with the reason in `error` when there is none.
+    const Resource* findResource(HMODULE module, const std::u16string& type, const std::u16string& name,
+                                 WORD language, DWORD& error);
     bool isResource(const void* handle) const;
-
-    // The key under which a resource type or name is kept: "#n" for numbers, upper case for texts.
-    static std::u16string resourceKey(LPCWSTR typeOrName);
 
 private:
     ModuleTable();
@@ -56,9 +57,22 @@ private:
         void* handle;
         int count;
     };
+    // The resources of one module. A data module owns the section bytes its entries point into; a
+    // loaded module's entries point into its mapped image at `table`.
+    struct ResourceSet {
+        std::vector<BYTE> section;
+        const BYTE* table{nullptr};
+        size_t tableSize{0};
+        modres::SectionState state{modres::SectionState::Absent};
+        std::vector<Resource> entries;
+    };
+    const ResourceSet* resourcesOf(HMODULE module);
+    void forget(ResourceSet& set);
+
     std::vector<std::unique_ptr<VirtualModule>> m_virtual;
     std::map<HMODULE, Loaded> m_loaded;
-    std::map<std::tuple<HMODULE, std::u16string, std::u16string>, std::unique_ptr<Resource>> m_resources;
+    std::map<HMODULE, std::unique_ptr<ResourceSet>> m_dataModules;
+    std::map<HMODULE, std::unique_ptr<ResourceSet>> m_imageResources;
     std::set<const void*> m_resourceHandles;
 };
 

@@ -9,7 +9,6 @@
 #include "ModuleTable.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -140,7 +139,7 @@ extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DW
     return path ? copyPath(tvp::toNarrow(*path), lpFilename, nSize) : 0;
 }
 
-extern "C" HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {
+extern "C" HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD dwFlags) {
     if (!lpLibFileName || !*lpLibFileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -149,13 +148,15 @@ extern "C" HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {
     if (HMODULE virt = table.findVirtual(lpLibFileName)) {
         return virt;
     }
+    const bool asData =
+        (dwFlags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0;
     std::string name = hostPath(lpLibFileName);
     std::vector<std::string> candidates;
     if (name.find('/') != std::string::npos) {
         candidates.push_back(name);
     } else {
-        // The search order of the platform: beside the engine, the current directory, then the
-        // system loader's own search (library path and cache).
+        // The search order of the platform: beside the engine, the current directory, then (for a
+        // module that is to run) the system loader's own search (library path and cache).
         std::string engineDirectory = directoryOf(table.pathOf(tvp::engineModule()));
         if (!engineDirectory.empty() && fileExists(engineDirectory + name)) {
             candidates.push_back(engineDirectory + name);
@@ -163,7 +164,22 @@ extern "C" HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {
         if (fileExists(name)) {
             candidates.push_back("./" + name);
         }
-        candidates.push_back(name);
+        if (!asData) {
+            candidates.push_back(name);
+        }
+    }
+    if (asData) {
+        // Only the first file found is read: a damaged module is an answer, not a reason to look on.
+        if (candidates.empty()) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return nullptr;
+        }
+        DWORD error = ERROR_SUCCESS;
+        HMODULE module = table.loadData(candidates.front(), error);
+        if (!module) {
+            SetLastError(error);
+        }
+        return module;
     }
     for (const auto& candidate : candidates) {
         if (HMODULE module = table.load(candidate)) {
@@ -196,6 +212,11 @@ extern "C" BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
 }
 
 extern "C" FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+    // A module read as data was never prepared to run: it has no code to give out.
+    if (ModuleTable::instance().isDataModule(hModule)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
     // Exports are found by name only; ordinals are not part of a shared object.
     if (!hModule || !lpProcName || IS_INTRESOURCE(lpProcName)) {
         SetLastError(ERROR_PROC_NOT_FOUND);
@@ -208,19 +229,24 @@ extern "C" FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     return address;
 }
 
-extern "C" HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD) {
+extern "C" HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage) {
     if (!lpType || !lpName) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const std::u16string type = tvp::modres::lookupKey(lpType);
+    const std::u16string name = tvp::modres::lookupKey(lpName);
+    if (type.empty() || name.empty()) {
+        SetLastError(type.empty() ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
     if (!hModule) {
         hModule = GetModuleHandleW(nullptr);
     }
-    ModuleTable& table = ModuleTable::instance();
-    const auto* resource =
-        table.findResource(hModule, ModuleTable::resourceKey(lpType), ModuleTable::resourceKey(lpName));
+    DWORD error = ERROR_SUCCESS;
+    const auto* resource = ModuleTable::instance().findResource(hModule, type, name, wLanguage, error);
     if (!resource) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        SetLastError(error);
         return nullptr;
     }
     return reinterpret_cast<HRSRC>(const_cast<ModuleTable::Resource*>(resource));
@@ -242,7 +268,7 @@ extern "C" LPVOID WINAPI LockResource(HGLOBAL hResData) {
     if (!hResData || !ModuleTable::instance().isResource(hResData)) {
         return nullptr;
     }
-    return const_cast<void*>(static_cast<ModuleTable::Resource*>(hResData)->data);
+    return const_cast<BYTE*>(static_cast<ModuleTable::Resource*>(hResData)->data);
 }
 
 extern "C" DWORD WINAPI SizeofResource(HMODULE, HRSRC hResInfo) {
@@ -272,59 +298,23 @@ HMODULE engineModule() {
     return moduleFromAddress(reinterpret_cast<const void*>(&engineModule));
 }
 
-void registerResource(HMODULE module, LPCWSTR type, LPCWSTR name, const void* data, DWORD size) {
-    ModuleTable::instance().addResource(module, ModuleTable::resourceKey(type),
-                                        ModuleTable::resourceKey(name), data, size);
-}
-
-void unregisterResource(HMODULE module, LPCWSTR type, LPCWSTR name) {
-    ModuleTable::instance().removeResource(module, ModuleTable::resourceKey(type),
-                                           ModuleTable::resourceKey(name));
-}
-
-ResourceRegistration::ResourceRegistration(const void* anchor, LPCWSTR type, LPCWSTR name, const void* data,
-                                           DWORD size)
-    : m_module(moduleFromAddress(anchor)), m_type(ModuleTable::resourceKey(type)),
-      m_name(ModuleTable::resourceKey(name)) {
-    ModuleTable::instance().addResource(m_module, m_type, m_name, data, size);
-}
-
-ResourceRegistration::~ResourceRegistration() {
-    ModuleTable::instance().removeResource(m_module, m_type, m_name);
-}
-
 bool readModuleResource(const std::u16string& path, LPCWSTR type, LPCWSTR name, std::vector<BYTE>& bytes) {
-    std::string file = hostPath(path);
-    char resolved[PATH_MAX];
-    if (!realpath(file.c_str(), resolved)) {
-        return false;
-    }
-    ModuleTable& table = ModuleTable::instance();
-    auto copyFrom = [&](HMODULE module) {
-        const auto* resource =
-            table.findResource(module, ModuleTable::resourceKey(type), ModuleTable::resourceKey(name));
-        if (!resource) {
-            return false;
-        }
-        const auto* data = static_cast<const BYTE*>(resource->data);
-        bytes.assign(data, data + resource->size);
-        return true;
-    };
-    for (const auto& object : table.loadedObjects()) {
-        char objectPath[PATH_MAX];
-        if (!object.path.empty() && realpath(object.path.c_str(), objectPath) &&
-            std::strcmp(objectPath, resolved) == 0) {
-            return copyFrom(object.base);
-        }
-    }
-    // Not loaded: load it for the time of the read, as a program reads another module's resources.
-    HMODULE module = table.load(resolved);
+    // The path is a file's, as given: no search order applies.
+    DWORD error = ERROR_SUCCESS;
+    HMODULE module = ModuleTable::instance().loadData(hostPath(path), error);
     if (!module) {
+        SetLastError(error);
         return false;
     }
-    bool found = copyFrom(module);
-    table.free(module);
-    return found;
+    HRSRC resource = FindResourceW(module, name, type);
+    if (resource) {
+        const auto* found = reinterpret_cast<const ModuleTable::Resource*>(resource);
+        bytes.assign(found->data, found->data + found->size);
+    }
+    error = GetLastError();
+    FreeLibrary(module);
+    SetLastError(error);
+    return resource != nullptr;
 }
 
 } // namespace tvp

@@ -35,9 +35,6 @@ HRESULT loadBytes(const std::u16string& path, std::vector<BYTE>& bytes) {
     if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return TYPE_E_CANTLOADLIBRARY;
     }
-    if (uint64_t(info.st_size) > kMaxFileSize) {
-        return TYPE_E_INVDATAREAD;
-    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return TYPE_E_CANTLOADLIBRARY;
@@ -46,11 +43,15 @@ HRESULT loadBytes(const std::u16string& path, std::vector<BYTE>& bytes) {
     in.read(head, sizeof head);
     std::streamsize got = in.gcount();
     if (got >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') {
-        // A module: its embedded library is resource "TYPELIB" 1.
+        // A module: its embedded library is resource "TYPELIB" 1, read from the file as data so that
+        // nothing of the module runs. A module may well be larger than any type library.
         if (!tvp::readModuleResource(path, u"TYPELIB", MAKEINTRESOURCEW(1), bytes)) {
             return TYPE_E_CANTLOADLIBRARY;
         }
         return S_OK;
+    }
+    if (uint64_t(info.st_size) > kMaxFileSize) {
+        return TYPE_E_INVDATAREAD;
     }
     bytes.assign(head, head + got);
     bytes.resize(size_t(info.st_size));

@@ -80,12 +80,14 @@ TEST(Modules, LoadsSharedObjectsWithTheirExportsAndResources) {
     const std::u16string samplePath = wide(TAVUI_SAMPLE_MODULE);
     EXPECT_EQ(GetModuleHandleW(u"SampleModule.dll"), nullptr);
 
-    // A resource of a module that is not loaded is read by loading it for the time of the read.
+    // A resource of a module that is not loaded is read from its file, without loading it.
     std::vector<BYTE> bytes;
     ASSERT_TRUE(tvp::readModuleResource(samplePath, u"sample", MAKEINTRESOURCEW(7), bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "hello");
     EXPECT_EQ(GetModuleHandleW(u"SampleModule.dll"), nullptr);
+    SetLastError(0);
     EXPECT_FALSE(tvp::readModuleResource(samplePath, u"SAMPLE", MAKEINTRESOURCEW(8), bytes));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
 
     // Found by its bare name beside the engine.
     HMODULE module = LoadLibraryW(u"SampleModule.dll");
@@ -112,9 +114,11 @@ TEST(Modules, LoadsSharedObjectsWithTheirExportsAndResources) {
     EXPECT_EQ(GetModuleHandleW(u"SampleModule.dll"), nullptr);
     EXPECT_FALSE(FreeLibrary(module));
 
-    // A module without a type library.
+    // A module without a type library: the test program.
     ITypeLib* library = nullptr;
-    EXPECT_EQ(LoadTypeLib(samplePath.c_str(), &library), TYPE_E_CANTLOADLIBRARY);
+    char16_t program[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+    EXPECT_EQ(LoadTypeLib(program, &library), TYPE_E_CANTLOADLIBRARY);
 
     SetLastError(0);
     EXPECT_EQ(LoadLibraryW(u"NoSuchLibrary.dll"), nullptr);

@@ -1,12 +1,19 @@
-// A shared object for the module tests: one export and one resource, registered while it is loaded.
-// (Built by tests/com/extra.cmake; the .cc extension keeps it out of the test program itself.)
-#include <libloaderapi.h>
-
-#include <tvp/module.h>
+// A shared object for the module tests: one export, and resources from the build's resource generator
+// (tests/CMakeLists.txt lists them). Its constructor leaves a marker file when
+// TAVUI_SAMPLE_MODULE_MARKER names one, so that a test can tell whether anything ran the module.
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
-const char kGreeting[] = "hello";
-const tvp::ResourceRegistration kGreetingResource(kGreeting, u"SAMPLE", MAKEINTRESOURCEW(7), kGreeting, 5);
+
+__attribute__((constructor)) void markLoad() {
+    if (const char* marker = std::getenv("TAVUI_SAMPLE_MODULE_MARKER")) {
+        if (std::FILE* file = std::fopen(marker, "w")) {
+            std::fclose(file);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int sampleAnswer() {
