@@ -1,0 +1,2 @@
+function main() { var x; x.y = 1; }
+throw new Error("start");

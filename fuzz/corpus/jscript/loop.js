@@ -1,0 +1,1 @@
+function main() { while (true) { W.value++; } }
