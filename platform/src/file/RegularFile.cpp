@@ -1,7 +1,6 @@
 // Bounded, non-blocking reads of regular files named from outside.
 #include <tvp/RegularFile.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -169,7 +168,8 @@ bool RegularFile::readAll(std::string& bytes) {
                 return false;
             }
             // One byte past the limit is enough to tell that the file is too large.
-            const uint64_t room = std::min<uint64_t>(m_maxBytes + 1 - have, uint64_t(64) << 10);
+            constexpr uint64_t kStep = uint64_t(64) << 10;
+            const uint64_t room = m_maxBytes - have >= kStep ? kStep : m_maxBytes - have + 1;
             bytes.resize(have + size_t(room));
         }
         const ssize_t got = ::pread(m_fd, bytes.data() + have, bytes.size() - have, off_t(have));
