@@ -822,10 +822,10 @@ void Feature::recordOldValue(int32_t level) {
 }
 
 int32_t Feature::relation(int32_t code, iFeature* sender, int32_t level) {
-    Feature* from = fromInterface(sender);
     switch (code) {
-    case kRelationChildChanged:
-        if (level != -1 && from && !from->asPropertyRef()) {
+    case kRelationChildChanged: {
+        Feature* from = level != -1 ? fromInterface(sender) : nullptr;
+        if (from && !from->asPropertyRef()) {
             ChangeRecord::addOnce(currentRecord(level)->changed, from);
             if (from->kind() == kTavConstraint && m_parent) {
                 m_parent->relation(kRelationChildChanged, this, level);
@@ -833,12 +833,14 @@ int32_t Feature::relation(int32_t code, iFeature* sender, int32_t level) {
         }
         tellListeners(kRelationChildChanged, this, level);
         return 0;
+    }
     case kRelationReleased:
-        if (valueRefersTo(from)) {
+        if (m_value && valueRefersTo(fromInterface(sender))) {
             dropValue();
         }
         return 0;
-    case kRelationDeleted:
+    case kRelationDeleted: {
+        Feature* from = fromInterface(sender);
         if (valueRefersTo(from)) {
             int32_t open = transactionLevel();
             if (open != -1) {
@@ -853,6 +855,7 @@ int32_t Feature::relation(int32_t code, iFeature* sender, int32_t level) {
             tellListeners(kRelationValueChanged, this, level);
         }
         return 0;
+    }
     case kRelationResolve:
     case kRelationPrepare:
         passToChildren(code, sender, level);

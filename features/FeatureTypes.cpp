@@ -67,7 +67,7 @@ const char16_t* kindTypeName(int32_t kind) {
     }
     for (const FeatureType& type : kFeatureTypes) {
         if (type.kind == kind) {
-            return type.name;
+            return type.name.data();
         }
     }
     return nullptr;
@@ -76,7 +76,7 @@ const char16_t* kindTypeName(int32_t kind) {
 const char16_t* valueTypeName(int32_t valueType) {
     for (const FeatureType& type : kFeatureTypes) {
         if (type.kind == kTavPlain && type.valueType == valueType) {
-            return type.name;
+            return type.name.data();
         }
     }
     for (const ValueTypeName& other : kOtherValueTypes) {

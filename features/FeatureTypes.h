@@ -9,7 +9,7 @@
 namespace tavui {
 
 struct FeatureType {
-    const char16_t* name;
+    std::u16string_view name;
     int32_t kind;
     int32_t valueType;
 };
