@@ -1,5 +1,6 @@
 // The exports of a self-registering in-process COM server. They exist so that the engine's automation
 // type library can be registered with the system; the engine offers no creatable classes of its own.
+// They are exported from libtavui.so under their C names, as a COM server's are.
 #include <objbase.h>
 #include <olectl.h>
 #include <oleauto.h>
@@ -82,14 +83,14 @@ void unregisterTypeLibrary() {
 
 } // namespace
 
-extern "C" HRESULT STDAPICALLTYPE DllRegisterServer(void) {
+extern "C" TVP_EXPORT HRESULT STDAPICALLTYPE DllRegisterServer(void) {
     if (FAILED(registerFrameworkClassFactories(true))) {
         return SELFREG_E_CLASS;
     }
     return registerTypeLibrary();
 }
 
-extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer(void) {
+extern "C" TVP_EXPORT HRESULT STDAPICALLTYPE DllUnregisterServer(void) {
     if (FAILED(registerFrameworkClassFactories(false))) {
         return SELFREG_E_CLASS;
     }
@@ -97,7 +98,7 @@ extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer(void) {
     return S_OK;
 }
 
-extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID, REFIID, LPVOID* ppv) {
+extern "C" TVP_EXPORT HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID, REFIID, LPVOID* ppv) {
     // The engine's own class table is empty; the framework's lookup, which has no classes either,
     // answers every request.
     if (!ppv) {
@@ -107,6 +108,6 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID, REFIID, LPVOID* pp
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow(void) {
+extern "C" TVP_EXPORT HRESULT STDAPICALLTYPE DllCanUnloadNow(void) {
     return S_FALSE;
 }

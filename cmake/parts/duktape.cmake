@@ -6,11 +6,15 @@
 #  - a native stack check (tvpJsNativeStackLow, platform/src/jscript/NativeStackGuard.cpp) so that deep
 #    recursion through the compiler, the regular-expression engine, JSON or calls nested through host
 #    objects ends in a RangeError instead of a stack overflow;
-#  - an execution check (tvpJsExecutionCheck) through which a host may stop a runaway script.
+#  - an execution check (tvpJsExecutionCheck) through which a host may stop a runaway script;
+#  - Duktape's API declared without a visibility of its own, so that it stays hidden inside
+#    libtavui.so with the rest of the platform's internals.
 set(TAVUI_DUKTAPE_SOURCE_DIR "/usr/share/duktape" CACHE PATH "Folder holding duktape.c, duktape.h and duk_config.h")
-# The copies live under generated/, which the library, the tests and the benchmarks have on their
-# include path: code that needs Duktape writes #include <duktape/duktape.h>.
-set(TAVUI_DUKTAPE_DIR ${CMAKE_BINARY_DIR}/generated/duktape)
+# The copies live under generated/platform/, which only the platform (and programs built with the whole
+# library statically) have on their include path: code that needs Duktape writes
+# #include <duktape/duktape.h>.
+set(TAVUI_PLATFORM_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated/platform)
+set(TAVUI_DUKTAPE_DIR ${TAVUI_PLATFORM_GENERATED_DIR}/duktape)
 
 foreach(name duktape.c duktape.h duk_config.h)
     if(NOT EXISTS ${TAVUI_DUKTAPE_SOURCE_DIR}/${name})
@@ -41,9 +45,13 @@ extern int tvpJsExecutionCheck(void* heapUserData);
 #define DUK_USE_NATIVE_STACK_CHECK() tvpJsNativeStackLow()
 #define DUK_USE_INTERRUPT_COUNTER
 #define DUK_USE_EXEC_TIMEOUT_CHECK(udata) tvpJsExecutionCheck(udata)
+#undef DUK_EXTERNAL_DECL
+#define DUK_EXTERNAL_DECL extern
+#undef DUK_EXTERNAL
+#define DUK_EXTERNAL
 " TAVUI_DUK_CONFIG "${TAVUI_DUK_CONFIG}")
 file(CONFIGURE OUTPUT ${TAVUI_DUKTAPE_DIR}/duk_config.h CONTENT "${TAVUI_DUK_CONFIG}" @ONLY)
 
 set_source_files_properties(${TAVUI_DUKTAPE_DIR}/duktape.cpp PROPERTIES
     COMPILE_OPTIONS "-w;-fno-strict-aliasing")
-list(APPEND TAVUI_EXTRA_SOURCES ${TAVUI_DUKTAPE_DIR}/duktape.cpp)
+list(APPEND TAVUI_PLATFORM_SOURCES ${TAVUI_DUKTAPE_DIR}/duktape.cpp)

@@ -7,5 +7,5 @@
 
 extern "C" {
 // Closes a handle the file functions issued. FALSE with ERROR_INVALID_HANDLE for anything else.
-BOOL WINAPI CloseHandle(HANDLE hObject);
+WINBASEAPI BOOL WINAPI CloseHandle(HANDLE hObject);
 }

@@ -24,36 +24,36 @@ typedef INT_PTR(WINAPI* FARPROC)(void);
 extern "C" {
 // Null: the main program. Otherwise a loaded module whose file name (without directory) matches,
 // without regard to case; "name" also matches "name.N..." (a versioned shared object).
-HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);
-HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
+WINBASEAPI HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName);
+WINBASEAPI HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
 // Full path of the module's file. A buffer too small receives the truncated, terminated path; the
 // answer is then nSize and the last error ERROR_INSUFFICIENT_BUFFER. 0 on failure.
-DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
-DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
+WINBASEAPI DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+WINBASEAPI DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 // A bare name is looked for beside the engine module, then in the current directory, then by the
 // system loader's search. Null with ERROR_MOD_NOT_FOUND when nothing loads.
-HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
-HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
+WINBASEAPI HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
+WINBASEAPI HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
 // With LOAD_LIBRARY_AS_DATAFILE, LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE or LOAD_LIBRARY_AS_IMAGE_RESOURCE
 // the file (by path, or by bare name beside the engine or in the current directory) is read as data and
 // never run: the handle serves the resource functions and FreeLibrary only, GetModuleHandle does not
 // find it and GetProcAddress refuses it. Null with ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED or
 // ERROR_BAD_EXE_FORMAT (not an ELF64 module, or one whose headers or resource table are damaged).
-HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
-BOOL WINAPI FreeLibrary(HMODULE hLibModule);
+WINBASEAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
+WINBASEAPI BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 // Null with ERROR_PROC_NOT_FOUND when the module has no such export, ERROR_INVALID_HANDLE for a module
 // loaded as data.
-FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+WINBASEAPI FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 
 // Type and name are MAKEINTRESOURCEW numbers or texts ("#n" names the number n; texts compare without
 // regard to case). Null with ERROR_RESOURCE_DATA_NOT_FOUND (the module has no resources),
 // ERROR_RESOURCE_TYPE_NOT_FOUND, ERROR_RESOURCE_NAME_NOT_FOUND or ERROR_RESOURCE_LANG_NOT_FOUND.
 // Language 0 (and FindResourceW) picks the user's language, then its primary language, then a
 // neutral one, then the first the module lists; any other language must match exactly.
-HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
-HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage);
-HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);
-LPVOID WINAPI LockResource(HGLOBAL hResData);
-DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);
-BOOL WINAPI FreeResource(HGLOBAL hResData);
+WINBASEAPI HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType);
+WINBASEAPI HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage);
+WINBASEAPI HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);
+WINBASEAPI LPVOID WINAPI LockResource(HGLOBAL hResData);
+WINBASEAPI DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);
+WINBASEAPI BOOL WINAPI FreeResource(HGLOBAL hResData);
 }

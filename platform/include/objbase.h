@@ -40,37 +40,40 @@ typedef enum tagCLSCTX {
 // Length of the registry form of a GUID, "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}", with its terminator.
 #define CHARS_IN_GUID 39
 
+// Functions of the COM library, exported by libtavui.so (windef.h).
+#define WINOLEAPI extern "C" TVP_EXPORT HRESULT STDAPICALLTYPE
+#define WINOLEAPI_(type) extern "C" TVP_EXPORT type STDAPICALLTYPE
+
 extern "C" {
-HRESULT STDAPICALLTYPE CoInitialize(LPVOID reserved);
-HRESULT STDAPICALLTYPE CoInitializeEx(LPVOID reserved, DWORD coInit);
-void STDAPICALLTYPE CoUninitialize(void);
-LPVOID STDAPICALLTYPE CoTaskMemAlloc(SIZE_T cb);
-LPVOID STDAPICALLTYPE CoTaskMemRealloc(LPVOID pv, SIZE_T cb);
-void STDAPICALLTYPE CoTaskMemFree(LPVOID pv);
+WINOLEAPI CoInitialize(LPVOID reserved);
+WINOLEAPI CoInitializeEx(LPVOID reserved, DWORD coInit);
+WINOLEAPI_(void) CoUninitialize(void);
+WINOLEAPI_(LPVOID) CoTaskMemAlloc(SIZE_T cb);
+WINOLEAPI_(LPVOID) CoTaskMemRealloc(LPVOID pv, SIZE_T cb);
+WINOLEAPI_(void) CoTaskMemFree(LPVOID pv);
 
 // REGDB_E_CLASSNOTREG for a class nobody registered; CLASS_E_NOAGGREGATION when an outer object is
 // given to a class that does not support aggregation; the class's own failure otherwise.
-HRESULT STDAPICALLTYPE CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid,
-                                        LPVOID* ppv);
+WINOLEAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid,
+                           LPVOID* ppv);
 // The class object (normally its IClassFactory). pvReserved (server information) must be null.
-HRESULT STDAPICALLTYPE CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid,
-                                        LPVOID* ppv);
+WINOLEAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid, LPVOID* ppv);
 // ProgID -> CLSID; the ProgID is compared without regard to case. A text in registry GUID form is
 // accepted as the CLSID itself. CO_E_CLASSSTRING when the ProgID is not registered.
-HRESULT STDAPICALLTYPE CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid);
+WINOLEAPI CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid);
 // The ProgID of a class, in memory from CoTaskMemAlloc. REGDB_E_CLASSNOTREG when it has none.
-HRESULT STDAPICALLTYPE ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID);
+WINOLEAPI ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID);
 
 // Writes "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (upper-case hex) and answers the count of characters
 // written including the terminator, or 0 when cchMax is smaller than 39.
-int STDAPICALLTYPE StringFromGUID2(REFGUID rguid, LPOLESTR lpsz, int cchMax);
-HRESULT STDAPICALLTYPE StringFromCLSID(REFCLSID rclsid, LPOLESTR* lplpsz);
-HRESULT STDAPICALLTYPE StringFromIID(REFIID rclsid, LPOLESTR* lplpsz);
+WINOLEAPI_(int) StringFromGUID2(REFGUID rguid, LPOLESTR lpsz, int cchMax);
+WINOLEAPI StringFromCLSID(REFCLSID rclsid, LPOLESTR* lplpsz);
+WINOLEAPI StringFromIID(REFIID rclsid, LPOLESTR* lplpsz);
 // Parse the braced registry form (hex digits of either case). CLSIDFromString also accepts a
 // registered ProgID; a malformed text gives CO_E_CLASSSTRING (CLSIDFromString) or E_INVALIDARG
 // (IIDFromString), and the output is then GUID_NULL.
-HRESULT STDAPICALLTYPE CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid);
-HRESULT STDAPICALLTYPE IIDFromString(LPCOLESTR lpsz, LPIID lpiid);
+WINOLEAPI CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid);
+WINOLEAPI IIDFromString(LPCOLESTR lpsz, LPIID lpiid);
 
 // Entry points of an in-process server: its class objects, and whether it may be unloaded.
 HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);
@@ -79,5 +82,5 @@ HRESULT STDAPICALLTYPE DllCanUnloadNow(void);
 
 namespace tvp {
 // Depth of CoInitialize calls on this thread (0 = not initialised). For tests.
-int comInitDepth();
+TVP_EXPORT int comInitDepth();
 } // namespace tvp

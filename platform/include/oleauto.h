@@ -16,64 +16,62 @@
 
 typedef enum tagREGKIND { REGKIND_DEFAULT = 0, REGKIND_REGISTER, REGKIND_NONE } REGKIND;
 
+// Functions of OLE Automation, exported by libtavui.so (windef.h).
+#define WINOLEAUTAPI extern "C" TVP_EXPORT HRESULT STDAPICALLTYPE
+#define WINOLEAUTAPI_(type) extern "C" TVP_EXPORT type STDAPICALLTYPE
+
 extern "C" {
 // ---- BSTR
 // SysAllocString(null) answers null; SysAllocStringLen(null, n) allocates n uninitialised characters.
-BSTR STDAPICALLTYPE SysAllocString(const OLECHAR* psz);
-BSTR STDAPICALLTYPE SysAllocStringLen(const OLECHAR* strIn, UINT ui);
-BSTR STDAPICALLTYPE SysAllocStringByteLen(LPCSTR psz, UINT len);
+WINOLEAUTAPI_(BSTR) SysAllocString(const OLECHAR* psz);
+WINOLEAUTAPI_(BSTR) SysAllocStringLen(const OLECHAR* strIn, UINT ui);
+WINOLEAUTAPI_(BSTR) SysAllocStringByteLen(LPCSTR psz, UINT len);
 // TRUE on success; the old string is freed and *pbstr replaced.
-INT STDAPICALLTYPE SysReAllocString(BSTR* pbstr, const OLECHAR* psz);
-INT STDAPICALLTYPE SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT len);
-void STDAPICALLTYPE SysFreeString(BSTR bstrString);
+WINOLEAUTAPI_(INT) SysReAllocString(BSTR* pbstr, const OLECHAR* psz);
+WINOLEAUTAPI_(INT) SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT len);
+WINOLEAUTAPI_(void) SysFreeString(BSTR bstrString);
 // Length in characters (SysStringLen) or bytes (SysStringByteLen); 0 for null.
-UINT STDAPICALLTYPE SysStringLen(BSTR pbstr);
-UINT STDAPICALLTYPE SysStringByteLen(BSTR bstr);
+WINOLEAUTAPI_(UINT) SysStringLen(BSTR pbstr);
+WINOLEAUTAPI_(UINT) SysStringByteLen(BSTR bstr);
 
 // ---- VARIANT
-void STDAPICALLTYPE VariantInit(VARIANTARG* pvarg);
-HRESULT STDAPICALLTYPE VariantClear(VARIANTARG* pvarg);
-HRESULT STDAPICALLTYPE VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
-HRESULT STDAPICALLTYPE VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc);
+WINOLEAUTAPI_(void) VariantInit(VARIANTARG* pvarg);
+WINOLEAUTAPI VariantClear(VARIANTARG* pvarg);
+WINOLEAUTAPI VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
+WINOLEAUTAPI VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc);
 // Converts in the user's default locale (VariantChangeType) or the given one. Source and
 // destination may be the same variant. DISP_E_OVERFLOW when the value does not fit the target,
 // DISP_E_TYPEMISMATCH when no conversion exists (a non-numeric text to a number, null to anything
 // but null), DISP_E_BADVARTYPE for a type tag the platform does not know.
-HRESULT STDAPICALLTYPE VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags,
-                                         VARTYPE vt);
-HRESULT STDAPICALLTYPE VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid,
-                                           USHORT wFlags, VARTYPE vt);
+WINOLEAUTAPI VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt);
+WINOLEAUTAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, USHORT wFlags,
+                                 VARTYPE vt);
 
 // ---- dispatch helpers
 // The argument at `position` (0 = first): a named argument whose identifier equals the position
 // wins, else the positional one; converted to vtTarg. DISP_E_PARAMNOTFOUND when absent; on a failed
 // conversion the conversion's code, with the argument's index in rgvarg in *puArgErr.
-HRESULT STDAPICALLTYPE DispGetParam(DISPPARAMS* pdispparams, UINT position, VARTYPE vtTarg,
-                                    VARIANT* pvarResult, UINT* puArgErr);
-HRESULT STDAPICALLTYPE DispGetIDsOfNames(ITypeInfo* ptinfo, OLECHAR** rgszNames, UINT cNames,
-                                         DISPID* rgdispid);
-HRESULT STDAPICALLTYPE DispInvoke(void* _this, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags,
-                                  DISPPARAMS* pparams, VARIANT* pvarResult, EXCEPINFO* pexcepinfo,
-                                  UINT* puArgErr);
+WINOLEAUTAPI DispGetParam(DISPPARAMS* pdispparams, UINT position, VARTYPE vtTarg, VARIANT* pvarResult,
+                          UINT* puArgErr);
+WINOLEAUTAPI DispGetIDsOfNames(ITypeInfo* ptinfo, OLECHAR** rgszNames, UINT cNames, DISPID* rgdispid);
+WINOLEAUTAPI DispInvoke(void* _this, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags, DISPPARAMS* pparams,
+                        VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr);
 
 // ---- type libraries
 // szFile names a type-library file or a module whose resource "TYPELIB" 1 holds one. A file that is
 // missing gives TYPE_E_CANTLOADLIBRARY; one that is truncated or corrupt TYPE_E_INVDATAREAD or
 // TYPE_E_UNSUPFORMAT.
-HRESULT STDAPICALLTYPE LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib);
-HRESULT STDAPICALLTYPE LoadTypeLibEx(LPCOLESTR szFile, REGKIND regkind, ITypeLib** pptlib);
+WINOLEAUTAPI LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib);
+WINOLEAUTAPI LoadTypeLibEx(LPCOLESTR szFile, REGKIND regkind, ITypeLib** pptlib);
 // Loads the library registered for libid with the given major version and at least the given minor
 // version; TYPE_E_LIBNOTREGISTERED when there is none.
-HRESULT STDAPICALLTYPE LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid,
-                                      ITypeLib** pptlib);
-HRESULT STDAPICALLTYPE QueryPathOfRegTypeLib(REFGUID guid, USHORT wMaj, USHORT wMin, LCID lcid,
-                                             LPBSTR lpbstrPathName);
+WINOLEAUTAPI LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid, ITypeLib** pptlib);
+WINOLEAUTAPI QueryPathOfRegTypeLib(REFGUID guid, USHORT wMaj, USHORT wMin, LCID lcid, LPBSTR lpbstrPathName);
 // Writes the library's keys under HKEY_CLASSES_ROOT\TypeLib and each automation interface's keys under
 // HKEY_CLASSES_ROOT\Interface. Registering again overwrites.
-HRESULT STDAPICALLTYPE RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpDir);
+WINOLEAUTAPI RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpDir);
 // Removes what RegisterTypeLib wrote. TYPE_E_REGISTRYACCESS when the library is not registered.
-HRESULT STDAPICALLTYPE UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVerMinor, LCID lcid,
-                                         SYSKIND syskind);
+WINOLEAUTAPI UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVerMinor, LCID lcid, SYSKIND syskind);
 }
 
 // Accessors.

@@ -2,6 +2,8 @@
 // 32-bit) and width-clean: the *_PTR types, WPARAM, LPARAM and LRESULT are pointer-sized.
 #pragma once
 
+#include <tvp/export.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +17,14 @@
 #define STDMETHODCALLTYPE WINAPI
 #define STDAPICALLTYPE WINAPI
 #define WINAPIV
+
+// The platform's Windows functions are the interface libtavui.so exports: each declaration carries the
+// macro of its area, in the places where the Windows headers mark what a program imports from the
+// system's libraries.
+#define WINBASEAPI TVP_EXPORT
+#define WINADVAPI TVP_EXPORT
+#define WINUSERAPI TVP_EXPORT
+#define WINGDIAPI TVP_EXPORT
 
 #ifndef TRUE
 #define TRUE 1

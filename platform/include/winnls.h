@@ -17,18 +17,19 @@
 #define WC_ERR_INVALID_CHARS 0x00000080
 
 extern "C" {
-UINT WINAPI GetACP(void);
-UINT WINAPI GetOEMCP(void);
-BOOL WINAPI IsValidCodePage(UINT codePage);
+WINBASEAPI UINT WINAPI GetACP(void);
+WINBASEAPI UINT WINAPI GetOEMCP(void);
+WINBASEAPI BOOL WINAPI IsValidCodePage(UINT codePage);
 // As documented: a source length of -1 converts through the terminating zero and counts it; a
 // destination size of 0 asks for the size needed; a destination too small fails with
 // ERROR_INSUFFICIENT_BUFFER. Without the ERR_INVALID_CHARS flag, bytes that do not decode become
 // U+FFFD and characters that do not encode become the default character ("?").
-int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, LPWSTR dst, int dstChars);
-int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcChars, LPSTR dst, int dstBytes,
-                               LPCSTR defaultChar, LPBOOL usedDefaultChar);
-LANGID WINAPI GetUserDefaultLangID(void);
-LANGID WINAPI GetSystemDefaultLangID(void);
-LCID WINAPI GetUserDefaultLCID(void);
-LCID WINAPI GetThreadLocale(void);
+WINBASEAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, LPWSTR dst,
+                                          int dstChars);
+WINBASEAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcChars, LPSTR dst,
+                                          int dstBytes, LPCSTR defaultChar, LPBOOL usedDefaultChar);
+WINBASEAPI LANGID WINAPI GetUserDefaultLangID(void);
+WINBASEAPI LANGID WINAPI GetSystemDefaultLangID(void);
+WINBASEAPI LCID WINAPI GetUserDefaultLCID(void);
+WINBASEAPI LCID WINAPI GetThreadLocale(void);
 }

@@ -261,12 +261,12 @@ extern "C" {
 // colour (XOR) bits and the monochrome (AND) mask, rows bottom-up and padded to 32 bits. dwVer must
 // lie from 0x00020000 to 0x00030000. A desired size of 0 takes the image's own; another size scales the
 // image to it. Answers null, with the last error set, for a record that is short or inconsistent.
-HICON WINAPI CreateIconFromResourceEx(PBYTE presbits, DWORD dwResSize, BOOL fIcon, DWORD dwVer, int cxDesired,
-                                      int cyDesired, UINT Flags);
-BOOL WINAPI DestroyIcon(HICON hIcon);
+WINUSERAPI HICON WINAPI CreateIconFromResourceEx(PBYTE presbits, DWORD dwResSize, BOOL fIcon, DWORD dwVer,
+                                                 int cxDesired, int cyDesired, UINT Flags);
+WINUSERAPI BOOL WINAPI DestroyIcon(HICON hIcon);
 // Shows a modal message box and answers the button that closed it (IDOK ... IDCONTINUE). A null caption
 // reads "Error". Answers 0, with the last error set, for a style whose button set is not one of the
 // seven. The headless platform has no user to ask: the answer comes from tvp::MessageBoxPolicy, and
 // every call is recorded there.
-int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
+WINUSERAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 }

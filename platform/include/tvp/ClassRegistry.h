@@ -3,6 +3,8 @@
 // CLSID and optionally a ProgID; tests can remove a class or make its creation fail.
 #pragma once
 
+#include <tvp/export.h>
+
 #include <unknwn.h>
 
 #include <functional>
@@ -16,7 +18,7 @@ namespace tvp {
 // the object is returned through its interface iid in *object.
 using CreateInstanceFunction = std::function<HRESULT(IUnknown* outer, REFIID iid, void** object)>;
 
-class ClassRegistry {
+class TVP_EXPORT ClassRegistry {
 public:
     static ClassRegistry& instance();
 
@@ -56,7 +58,7 @@ private:
 
 // Registers a class for its own lifetime: a namespace-scope instance registers at load time and
 // removes the class when the module is unloaded.
-class ClassRegistration {
+class TVP_EXPORT ClassRegistration {
 public:
     ClassRegistration(REFCLSID clsid, const char16_t* progId, CreateInstanceFunction create);
     ~ClassRegistration();

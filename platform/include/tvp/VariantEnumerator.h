@@ -2,6 +2,8 @@
 // _newEnum hands out when later changes to the collection must not reach a running enumeration.
 #pragma once
 
+#include <tvp/export.h>
+
 #include <oaidl.h>
 
 #include <cstddef>
@@ -10,6 +12,6 @@ namespace tvp {
 
 // Copies `count` variants (VariantCopyInd: references are followed) into a new enumerator with one
 // reference. E_INVALIDARG without an output place or with items missing; a failed copy's code.
-HRESULT createVariantEnumerator(const VARIANT* items, size_t count, IEnumVARIANT** enumerator);
+TVP_EXPORT HRESULT createVariantEnumerator(const VARIANT* items, size_t count, IEnumVARIANT** enumerator);
 
 } // namespace tvp

@@ -8,6 +8,8 @@
 // test starts with no queued answers, no callback and no recorded calls.
 #pragma once
 
+#include <tvp/export.h>
+
 #include <windef.h>
 
 #include <cstddef>
@@ -27,7 +29,7 @@ struct MessageBoxCall {
     size_t depth{0}; // boxes already open when this one was shown (a callback may show another)
 };
 
-class MessageBoxPolicy {
+class TVP_EXPORT MessageBoxPolicy {
 public:
     // The callback sees the call before it is answered (answer still 0) and returns the button.
     using Callback = std::function<int(const MessageBoxCall& call)>;

@@ -2,6 +2,8 @@
 // CreateIconFromResourceEx holds its decoded image.
 #pragma once
 
+#include <tvp/export.h>
+
 #include <windef.h>
 
 #include <cstdint>
@@ -22,8 +24,8 @@ struct IconImage {
 };
 
 // The image of a live icon, or null for a handle that is not one (or was destroyed).
-const IconImage* iconImage(HICON icon);
+TVP_EXPORT const IconImage* iconImage(HICON icon);
 // How many icons exist: lets tests see that an object was made once, or released.
-size_t liveIconCount();
+TVP_EXPORT size_t liveIconCount();
 
 } // namespace tvp

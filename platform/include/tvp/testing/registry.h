@@ -4,6 +4,8 @@
 // subkeys separated by "\".
 #pragma once
 
+#include <tvp/export.h>
+
 #include <windef.h>
 
 #include <string>
@@ -23,21 +25,22 @@ struct RegistryKey {
 };
 
 // Value constructors: texts are stored with their terminating zero, as RegSetValueExW callers do.
-RegistryValue registryString(std::u16string name, std::u16string_view text, DWORD type = 1 /* REG_SZ */);
-RegistryValue registryMultiString(std::u16string name, const std::vector<std::u16string>& texts);
-RegistryValue registryDword(std::u16string name, DWORD value);
-RegistryValue registryQword(std::u16string name, ULONGLONG value);
-RegistryValue registryBinary(std::u16string name, std::vector<BYTE> bytes);
+TVP_EXPORT RegistryValue registryString(std::u16string name, std::u16string_view text,
+                                        DWORD type = 1 /* REG_SZ */);
+TVP_EXPORT RegistryValue registryMultiString(std::u16string name, const std::vector<std::u16string>& texts);
+TVP_EXPORT RegistryValue registryDword(std::u16string name, DWORD value);
+TVP_EXPORT RegistryValue registryQword(std::u16string name, ULONGLONG value);
+TVP_EXPORT RegistryValue registryBinary(std::u16string name, std::vector<BYTE> bytes);
 
 // Creates each key (and its parents) and sets its values, replacing values of the same name. False,
 // with nothing changed, when a path does not start with a known root.
-bool preloadRegistry(const std::vector<RegistryKey>& keys);
+TVP_EXPORT bool preloadRegistry(const std::vector<RegistryKey>& keys);
 // Removes every key and value below the roots. Open handles then refer to deleted keys.
-void clearRegistry();
+TVP_EXPORT void clearRegistry();
 // Every key that exists, parents before children, with its values; for assertions and dumps.
-std::vector<RegistryKey> dumpRegistry();
-bool registryKeyExists(std::u16string_view path);
+TVP_EXPORT std::vector<RegistryKey> dumpRegistry();
+TVP_EXPORT bool registryKeyExists(std::u16string_view path);
 // The value, or false when the key or the value does not exist.
-bool readRegistryValue(std::u16string_view path, std::u16string_view name, RegistryValue* value);
+TVP_EXPORT bool readRegistryValue(std::u16string_view path, std::u16string_view name, RegistryValue* value);
 
 } // namespace tvp
