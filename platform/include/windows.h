@@ -13,3 +13,4 @@
 #include <winreg.h>
 #include <ole2.h>
 #include <winuser.h>
+#include <wingdi.h>
