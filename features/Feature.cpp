@@ -97,6 +97,12 @@ void Feature::destroy() {
         }
     }
     m_listeners.clear();
+    unlinkStray();
+    for (Feature* stray : m_strays) {
+        stray->m_parent = nullptr;
+        stray->m_stray = false;
+    }
+    m_strays.clear();
     if (m_notedIn) {
         m_notedIn->forget(this);
     }
@@ -121,7 +127,7 @@ const char16_t* Feature::name() {
 
 void Feature::setName(const char16_t* name) {
     // The parent's index of names views this feature's name: it leaves the index while the name changes.
-    Feature* parent = m_parent;
+    Feature* parent = m_stray ? nullptr : m_parent;
     if (parent) {
         parent->unindexChild(this);
     }
@@ -454,7 +460,27 @@ void Feature::renumberFrom(size_t raw) {
     }
 }
 
+void Feature::linkStray(Feature* parent) {
+    unlinkStray();
+    m_parent = parent;
+    if (parent) {
+        m_stray = true;
+        parent->m_strays.push_back(this);
+    }
+}
+
+void Feature::unlinkStray() {
+    if (!m_stray) {
+        return;
+    }
+    m_stray = false;
+    if (m_parent) {
+        eraseEntry(m_parent->m_strays, this, false);
+    }
+}
+
 void Feature::adoptAt(size_t raw, Feature* child) {
+    child->unlinkStray();
     m_children.insert(m_children.begin() + std::ptrdiff_t(raw), Ref<Feature>(child));
     child->m_parent = this;
     renumberFrom(raw);
@@ -1048,7 +1074,7 @@ Feature* Feature::copyTree() {
     ScopedFlag copying(m_copying);
     Ref<Feature> made = Ref<Feature>::adopt(makeEmptyCopy());
     made->m_hid = m_hid;
-    made->m_parent = m_parent;
+    made->linkStray(m_parent);
     made->m_queryChildren = m_queryChildren;
     if (m_value) {
         made->m_value.reset(m_value->clone(made.get()));

@@ -201,6 +201,9 @@ private:
     void adoptAt(size_t rawIndex, Feature* child);
     // Renumbers the positions of the children from a raw index on.
     void renumberFrom(size_t rawIndex);
+    // Links a copy to the parent it names without being in its list, and undoes that link.
+    void linkStray(Feature* parent);
+    void unlinkStray();
 
     // The first direct child of that name, present or not.
     Feature* firstNamed(std::u16string_view name);
@@ -218,8 +221,12 @@ private:
     bool m_copying = false;
     int32_t m_valueType;
     std::optional<std::u16string> m_initialText;
-    // Not counted: the parent holds the child, and a child leaves the list before its parent ends.
+    // Not counted: the parent holds the child, and a child leaves the list before its parent ends. A
+    // copy names the original's parent before it is put anywhere (a stray): the parent keeps a list of
+    // its strays and clears their link when it ends first.
     Feature* m_parent = nullptr;
+    bool m_stray = false;
+    std::vector<Feature*> m_strays;
     uint32_t m_indexInParent = 0;
     Ref<iModScriptObject> m_scriptObject;
     std::unique_ptr<iValueBase, ValueDeleter> m_value;

@@ -45,6 +45,10 @@ bool TransactionRecords::positionOf(Feature* root, Feature* feature, std::vector
     position.clear();
     Feature* f = feature;
     for (; f->rawParent(); f = f->rawParent()) {
+        // A copy that names a parent without being in its list is not part of the tree.
+        if (f->m_stray) {
+            return false;
+        }
         position.push_back(f->indexInParent());
     }
     std::reverse(position.begin(), position.end());

@@ -608,3 +608,30 @@ TEST_F(FeatureModel, ThrowingListenerOrCopyLeavesNoFlagBehind) {
 }
 
 } // namespace
+
+namespace {
+
+// A copy names the original's parent before it is put anywhere; the parent may end first, and the copy
+// then stands alone instead of pointing at a feature that is gone.
+TEST_F(FeatureModel, CopyOutlivesTheParentItNames) {
+    Feature* group = add(root(), u"Group");
+    Feature* size = add(group, u"Size", kTavLong, u"210");
+    Ref<Feature> copy = Ref<Feature>::adopt(Feature::fromInterface(size->copy()));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->parent(), group);
+    EXPECT_EQ(group->find(u"Size"), size); // a copy is not a child until it is put into a list
+    EXPECT_TRUE(root()->removeChildAt(0)); // the group ends with its last reference
+    EXPECT_EQ(copy->parent(), nullptr);
+    EXPECT_EQ(copy->root(), copy.get());
+    EXPECT_EQ(copy->pathFromRoot(), u"\\");
+    EXPECT_EQ(textOf(copy.get()), u"210");
+
+    // Put into a list, a copy is an ordinary child: its new parent's end releases it.
+    Ref<Feature> second = Ref<Feature>::adopt(Feature::fromInterface(copy->copy()));
+    Feature* holder = add(root(), u"Holder");
+    ASSERT_TRUE(holder->appendChild(second.get()));
+    EXPECT_EQ(second->parent(), holder);
+    EXPECT_EQ(holder->find(u"Size"), second.get());
+}
+
+} // namespace
