@@ -159,6 +159,9 @@ bool MemorySource::read(uint64_t offset, void* out, size_t length) const {
     if (!within(offset, length, m_size)) {
         return false;
     }
+    if (length == 0) {
+        return true; // an empty piece may come with no buffer at all
+    }
     std::memcpy(out, m_bytes + offset, length);
     return true;
 }
