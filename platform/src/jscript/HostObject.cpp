@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace tvp::js {
@@ -95,7 +96,9 @@ void HostObject::push(ScriptRuntime& rt, IDispatch* dispatch) {
     duk_push_pointer(ctx, host.get());
     duk_put_prop_string(ctx, -2, hidden::kHostObject);
     // From here on the target's finalizer owns the record.
+    rt.m_hostTargets.reserve(rt.m_hostTargets.size() + 1);
     HostObject* record = host.release();
+    rt.m_hostTargets.emplace(duk_get_heapptr(ctx, -1), record);
 
     duk_dup(ctx, -1);
     duk_push_heapptr(ctx, rt.proxyHandler());
@@ -130,11 +133,22 @@ HostObject* HostObject::fromValue(duk_context* ctx, duk_idx_t index) {
     return fromTarget(ctx, index);
 }
 
+HostObject* HostObject::ofTarget(ScriptRuntime& rt, duk_context* ctx, duk_idx_t index) {
+    auto found = rt.m_hostTargets.find(duk_get_heapptr(ctx, index));
+    return found == rt.m_hostTargets.end() ? nullptr : found->second;
+}
+
+const HostObject::MemberReference* HostObject::ofFunction(ScriptRuntime& rt, duk_context* ctx, duk_idx_t index) {
+    auto found = rt.m_memberFunctions.find(duk_get_heapptr(ctx, index));
+    return found == rt.m_memberFunctions.end() ? nullptr : static_cast<const MemberReference*>(found->second);
+}
+
 HostObject* HostObject::require(duk_context* ctx, duk_idx_t targetIndex) {
-    ScriptRuntime::of(ctx).checkRunning();
-    HostObject* host = fromTarget(ctx, targetIndex);
+    ScriptRuntime& rt = ScriptRuntime::of(ctx);
+    rt.checkRunning();
+    HostObject* host = ofTarget(rt, ctx, targetIndex);
     if (!host || !host->m_dispatch) {
-        ScriptRuntime::of(ctx).throwError(E_UNEXPECTED, hostFailureText(E_UNEXPECTED));
+        rt.throwError(E_UNEXPECTED, hostFailureText(E_UNEXPECTED));
     }
     return host;
 }
@@ -161,6 +175,39 @@ bool HostObject::findMember(const std::u16string& name, DWORD grfdex, DISPID* id
         *failure = hr;
     }
     return hr == S_OK;
+}
+
+HostObject::Resolved HostObject::resolve(duk_context* ctx, duk_idx_t keyIndex, DWORD grfdex, DISPID* id,
+                                         HRESULT* failure) {
+    if (!duk_is_string(ctx, keyIndex)) {
+        toString(ctx, keyIndex);
+    }
+    const void* key = duk_get_heapptr(ctx, keyIndex);
+    if (auto kept = m_dispids.find(key); kept != m_dispids.end()) {
+        *id = kept->second;
+        return Resolved::Kept;
+    }
+    duk_size_t length = 0;
+    const char* bytes = duk_get_lstring(ctx, keyIndex, &length);
+    if (!findMember(fromCesu8(std::string_view(bytes, length)), grfdex, id, failure)) {
+        return Resolved::Unknown;
+    }
+    // The target holds the name's string, so that its address is not reused for other text.
+    if (!duk_get_prop_literal(ctx, 0, TVJS_KEY_NAMES)) {
+        duk_pop(ctx);
+        duk_push_array(ctx);
+        duk_dup(ctx, -1);
+        duk_put_prop_literal(ctx, 0, TVJS_KEY_NAMES);
+    }
+    duk_dup(ctx, keyIndex);
+    duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(duk_get_length(ctx, -2)));
+    duk_pop(ctx);
+    m_dispids.emplace(key, *id);
+    return Resolved::Fresh;
+}
+
+void HostObject::forget(duk_context* ctx, duk_idx_t keyIndex) {
+    m_dispids.erase(duk_get_heapptr(ctx, keyIndex));
 }
 
 int HostObject::typeInfoKind(DISPID id) {
@@ -247,23 +294,22 @@ void HostObject::invoke(ScriptRuntime& rt, DISPID id, WORD flags, DISPPARAMS* pa
     freeExcepInfo(info);
 }
 
-void HostObject::pushMemberReference(duk_context* ctx, duk_idx_t targetIndex, DISPID id, WORD flags) {
-    HostObject* host = fromTarget(ctx, targetIndex);
+void HostObject::pushMemberReference(ScriptRuntime& rt, HostObject* host, duk_idx_t targetIndex, DISPID id,
+                                     WORD flags) {
+    duk_context* ctx = rt.ctx();
     const uint64_t cacheKey = (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 16) | flags;
-    if (host) {
-        auto cached = host->m_memberReferences.find(cacheKey);
-        if (cached != host->m_memberReferences.end()) {
-            duk_push_heapptr(ctx, cached->second);
-            return;
-        }
+    auto cached = host->m_memberReferences.find(cacheKey);
+    if (cached != host->m_memberReferences.end()) {
+        duk_push_heapptr(ctx, cached->second.function);
+        return;
     }
+    rt.m_memberFunctions.reserve(rt.m_memberFunctions.size() + 1);
+    MemberReference& record =
+        host->m_memberReferences.emplace(cacheKey, MemberReference{host, id, flags, nullptr}).first->second;
     duk_push_c_function(ctx, &HostObject::callMember, DUK_VARARGS);
+    // The function keeps its object alive, so that its record lives as long as it does.
     duk_get_prop_literal(ctx, targetIndex, TVJS_KEY_PROXY);
     duk_put_prop_literal(ctx, -2, TVJS_KEY_MEMBER_OWNER);
-    duk_push_int(ctx, id);
-    duk_put_prop_literal(ctx, -2, TVJS_KEY_MEMBER_DISPID);
-    duk_push_uint(ctx, flags);
-    duk_put_prop_literal(ctx, -2, TVJS_KEY_MEMBER_FLAGS);
     // The target keeps the reference alive (and so the cached heap pointer valid), so that
     // obj.m === obj.m.
     char key[48];
@@ -273,30 +319,22 @@ void HostObject::pushMemberReference(duk_context* ctx, duk_idx_t targetIndex, DI
                   static_cast<long>(id), static_cast<unsigned>(flags));
     duk_dup(ctx, -1);
     duk_put_prop_string(ctx, targetIndex, key);
-    if (host) {
-        host->m_memberReferences.emplace(cacheKey, duk_get_heapptr(ctx, -1));
-    }
+    record.function = duk_get_heapptr(ctx, -1);
+    rt.m_memberFunctions.emplace(record.function, &record);
 }
 
 bool HostObject::memberValue(ScriptRuntime& rt, duk_idx_t index, VARIANT* out) {
     duk_context* ctx = rt.ctx();
-    if (!duk_is_function(ctx, index) || !duk_get_prop_string(ctx, index, hidden::kMemberOwner)) {
-        if (duk_is_function(ctx, index)) {
-            duk_pop(ctx);
-        }
+    if (!duk_is_function(ctx, index)) {
         return false;
     }
-    HostObject* host = fromValue(ctx, -1);
-    duk_pop(ctx);
-    duk_get_prop_string(ctx, index, hidden::kMemberDispid);
-    const DISPID id = duk_get_int(ctx, -1);
-    duk_pop(ctx);
-    if (!host) {
+    const MemberReference* record = ofFunction(rt, ctx, index);
+    if (!record) {
         return false;
     }
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     EXCEPINFO info{};
-    const HRESULT hr = host->invokeRaw(id, DISPATCH_PROPERTYGET, &none, out, &info);
+    const HRESULT hr = record->host->invokeRaw(record->id, DISPATCH_PROPERTYGET, &none, out, &info);
     freeExcepInfo(info);
     if (FAILED(hr) || (out->vt != VT_DISPATCH && out->vt != VT_UNKNOWN)) {
         VariantClear(out);
@@ -321,12 +359,57 @@ duk_ret_t HostObject::finalize(duk_context* ctx) {
     }
     duk_push_pointer(ctx, nullptr);
     duk_put_prop_string(ctx, 0, hidden::kHostObject);
+    rt.m_hostTargets.erase(duk_get_heapptr(ctx, 0));
+    for (const auto& entry : host->m_memberReferences) {
+        rt.m_memberFunctions.erase(entry.second.function);
+    }
     auto found = rt.m_hostObjects.find(host->identity());
     if (found != rt.m_hostObjects.end() && found->second == host) {
         rt.m_hostObjects.erase(found);
     }
     delete host;
     return 0;
+}
+
+duk_ret_t HostObject::readMember(duk_context* ctx, ScriptRuntime& rt, HostObject* host, DISPID id,
+                                 HRESULT* gone) {
+    switch (host->readKind(id)) {
+    case ReadKind::Reference:
+        pushMemberReference(rt, host, 0, id, DISPATCH_METHOD);
+        return 1;
+    case ReadKind::ParameterizedReference:
+        pushMemberReference(rt, host, 0, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
+        return 1;
+    case ReadKind::Get:
+        break;
+    }
+    ScopedVariant result;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    EXCEPINFO info{};
+    // The host object stays alive through the call (see invoke).
+    ComPtr<IDispatch> keep = host->m_dispatch;
+    const HRESULT hr = host->invokeRaw(id, DISPATCH_PROPERTYGET, &none, result.get(), &info);
+    if (!host->m_dispatchEx) {
+        // Without member flags or type information a plain IDispatch member that cannot be read
+        // without arguments is taken to be a method.
+        if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL ||
+            hr == DISP_E_PARAMNOTFOUND) {
+            freeExcepInfo(info);
+            pushMemberReference(rt, host, 0, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
+            return 1;
+        }
+    } else if (gone && hr == DISP_E_MEMBERNOTFOUND) {
+        // A kept identifier of a member the host has since dropped: the caller looks the name up again.
+        freeExcepInfo(info);
+        *gone = hr;
+        return 0;
+    }
+    if (FAILED(hr)) {
+        rt.throwHostFailure(hr, &info);
+    }
+    freeExcepInfo(info);
+    VariantBridge::push(rt, result.value());
+    return 1;
 }
 
 duk_ret_t HostObject::trapGet(duk_context* ctx) {
@@ -338,50 +421,30 @@ duk_ret_t HostObject::trapGet(duk_context* ctx) {
     }
     ScriptRuntime& rt = ScriptRuntime::of(ctx);
     HostObject* host = require(ctx, 0);
-    const std::u16string name = toString(ctx, 1);
     DISPID id = 0;
-    if (!host->findMember(name, fdexNameCaseSensitive, &id)) {
+    Resolved resolved = host->resolve(ctx, 1, fdexNameCaseSensitive, &id);
+    if (resolved == Resolved::Kept) {
+        HRESULT gone = S_OK;
+        const duk_ret_t pushed = readMember(ctx, rt, host, id, &gone);
+        if (gone == S_OK) {
+            return pushed;
+        }
+        host->forget(ctx, 1);
+        resolved = host->resolve(ctx, 1, fdexNameCaseSensitive, &id);
+    }
+    if (resolved == Resolved::Unknown) {
         // 'x' + obj converts through valueOf/toString; the object's own names win when it has them.
-        if (name == u"toString" || name == u"valueOf") {
+        const char* key = duk_get_string(ctx, 1);
+        const bool isToString = std::strcmp(key, "toString") == 0;
+        if (isToString || std::strcmp(key, "valueOf") == 0) {
             duk_get_global_string(ctx, "Object");
             duk_get_prop_string(ctx, -1, "prototype");
-            duk_get_prop_string(ctx, -1, name == u"toString" ? "toString" : "valueOf");
+            duk_get_prop_string(ctx, -1, isToString ? "toString" : "valueOf");
             return 1;
         }
         return 0;
     }
-    switch (host->readKind(id)) {
-    case ReadKind::Reference:
-        pushMemberReference(ctx, 0, id, DISPATCH_METHOD);
-        return 1;
-    case ReadKind::ParameterizedReference:
-        pushMemberReference(ctx, 0, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
-        return 1;
-    case ReadKind::Get:
-        break;
-    }
-    ScopedVariant result;
-    DISPPARAMS none{nullptr, nullptr, 0, 0};
-    if (!host->m_dispatchEx) {
-        // Without member flags or type information a plain IDispatch member that cannot be read
-        // without arguments is taken to be a method.
-        EXCEPINFO info{};
-        const HRESULT hr = host->invokeRaw(id, DISPATCH_PROPERTYGET, &none, result.get(), &info);
-        if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_PARAMNOTOPTIONAL ||
-            hr == DISP_E_PARAMNOTFOUND) {
-            freeExcepInfo(info);
-            pushMemberReference(ctx, 0, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
-            return 1;
-        }
-        if (FAILED(hr)) {
-            rt.throwHostFailure(hr, &info);
-        }
-        freeExcepInfo(info);
-    } else {
-        host->invoke(rt, id, DISPATCH_PROPERTYGET, &none, result.get());
-    }
-    VariantBridge::push(rt, result.value());
-    return 1;
+    return readMember(ctx, rt, host, id, nullptr);
 }
 
 duk_ret_t HostObject::trapSet(duk_context* ctx) {
@@ -395,10 +458,9 @@ duk_ret_t HostObject::trapSet(duk_context* ctx) {
     }
     ScriptRuntime& rt = ScriptRuntime::of(ctx);
     HostObject* host = require(ctx, 0);
-    const std::u16string name = toString(ctx, 1);
     DISPID id = 0;
     HRESULT failure = S_OK;
-    if (!host->findMember(name, fdexNameCaseSensitive | fdexNameEnsure, &id, &failure)) {
+    if (host->resolve(ctx, 1, fdexNameCaseSensitive | fdexNameEnsure, &id, &failure) == Resolved::Unknown) {
         rt.throwHostFailure(FAILED(failure) ? failure : DISP_E_UNKNOWNNAME, nullptr);
     }
     DispatchArguments args;
@@ -417,7 +479,7 @@ duk_ret_t HostObject::trapHas(duk_context* ctx) {
     }
     HostObject* host = require(ctx, 0);
     DISPID id = 0;
-    duk_push_boolean(ctx, host->findMember(toString(ctx, 1), fdexNameCaseSensitive, &id));
+    duk_push_boolean(ctx, host->resolve(ctx, 1, fdexNameCaseSensitive, &id) != Resolved::Unknown);
     return 1;
 }
 
@@ -434,6 +496,7 @@ duk_ret_t HostObject::trapDelete(duk_context* ctx) {
         return 1;
     }
     ScopedBstr name(toString(ctx, 1));
+    host->forget(ctx, 1);
     const HRESULT hr = host->m_dispatchEx->DeleteMemberByName(name.get(), fdexNameCaseSensitive);
     duk_push_boolean(ctx, SUCCEEDED(hr));
     return 1;
@@ -497,21 +560,16 @@ duk_ret_t HostObject::trapConstruct(duk_context* ctx) {
 duk_ret_t HostObject::callMember(duk_context* ctx) {
     ScriptRuntime& rt = ScriptRuntime::of(ctx);
     const duk_idx_t count = duk_get_top(ctx);
+    // The function stays on the stack during the call, and so its object.
     duk_push_current_function(ctx);
-    duk_get_prop_literal(ctx, -1, TVJS_KEY_MEMBER_DISPID);
-    const DISPID id = duk_get_int(ctx, -1);
-    duk_get_prop_literal(ctx, -2, TVJS_KEY_MEMBER_FLAGS);
-    const auto flags = static_cast<WORD>(duk_get_uint(ctx, -1));
-    duk_get_prop_literal(ctx, -3, TVJS_KEY_MEMBER_OWNER);
-    HostObject* host = fromValue(ctx, -1);
-    if (!host || !host->m_dispatch) {
+    const MemberReference* record = ofFunction(rt, ctx, -1);
+    if (!record || !record->host->m_dispatch) {
         rt.throwError(E_UNEXPECTED, hostFailureText(E_UNEXPECTED));
     }
-    duk_pop_n(ctx, 3); // keep the function (and so its owner) on the stack during the call
     DispatchArguments args;
     args.setPositional(rt, 0, count);
     ScopedVariant result;
-    host->invoke(rt, id, flags, args.params(), result.get());
+    record->host->invoke(rt, record->id, record->flags, args.params(), result.get());
     VariantBridge::push(rt, result.value());
     return 1;
 }

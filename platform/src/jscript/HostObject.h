@@ -6,7 +6,9 @@
 #include <tvp/ComPtr.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace tvp::js {
@@ -29,8 +31,11 @@ class ScriptRuntime;
 //                      servers that only know PROPERTYPUT keep working.
 //   'name' in obj      GetDispID(name, fdexNameCaseSensitive) succeeds.
 //   delete obj.name    DeleteMemberByName(name, fdexNameCaseSensitive). A later read resolves the name
-//                      afresh and so gives undefined, as for any name the object does not know; the
-//                      engine keeps no dispatch identifiers between accesses.
+//                      afresh and so gives undefined, as for any name the object does not know.
+// A name resolved once keeps its dispatch identifier for the object's life (an identifier never
+// changes while the object lives), so repeated accesses ask the host only for the operation itself.
+// Only names the host knows are kept; a deletion through script forgets the name, and a kept
+// identifier that the host no longer knows is looked up again.
 //   for (k in obj)     GetNextDispID(fdexEnumDefault) from DISPID_STARTENUM with GetMemberName.
 //   obj(args)          Invoke(DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET): a collection's item
 //                      or a method value. Only objects that may have a default member are callable.
@@ -70,18 +75,40 @@ public:
 private:
     enum class ReadKind { Get, Reference, ParameterizedReference };
 
+    // What a member reference (a function bound to one member) calls. The host object keeps it for its
+    // own life, and the runtime finds it by the function's address.
+    struct MemberReference {
+        HostObject* host;
+        DISPID id;
+        WORD flags;
+        void* function;
+    };
+    enum class Resolved { Unknown, Fresh, Kept };
+
     HostObject(ComPtr<IDispatch> dispatch, ComPtr<IDispatchEx> dispatchEx, ComPtr<IUnknown> identity)
         : m_dispatch(std::move(dispatch)), m_dispatchEx(std::move(dispatchEx)),
           m_identity(std::move(identity)) {}
 
+    // The identifier of the property key at keyIndex: a kept one, else resolved with grfdex and kept.
+    // A key that is not a string is converted in place first. Called from the traps, with the target at
+    // index 0.
+    Resolved resolve(duk_context* ctx, duk_idx_t keyIndex, DWORD grfdex, DISPID* id, HRESULT* failure = nullptr);
+    void forget(duk_context* ctx, duk_idx_t keyIndex);
     ReadKind readKind(DISPID id);
     // From the type information: 1 = a function, 2 = a property get with parameters, 0 otherwise.
     int typeInfoKind(DISPID id);
     bool mayHaveDefaultMember();
     static HostObject* fromTarget(duk_context* ctx, duk_idx_t index);
+    // The record of the proxy target at index, found by the target's address.
+    static HostObject* ofTarget(ScriptRuntime& rt, duk_context* ctx, duk_idx_t index);
+    // The member reference of the function at index, or null.
+    static const MemberReference* ofFunction(ScriptRuntime& rt, duk_context* ctx, duk_idx_t index);
     static HostObject* require(duk_context* ctx, duk_idx_t targetIndex);
-    static void pushMemberReference(duk_context* ctx, duk_idx_t targetIndex, DISPID id, WORD flags);
+    static void pushMemberReference(ScriptRuntime& rt, HostObject* host, duk_idx_t targetIndex, DISPID id,
+                                    WORD flags);
 
+    // The steps of a read: the host's value of a member, or its member reference.
+    static duk_ret_t readMember(duk_context* ctx, ScriptRuntime& rt, HostObject* host, DISPID id, HRESULT* gone);
     static duk_ret_t trapGet(duk_context* ctx);
     static duk_ret_t trapSet(duk_context* ctx);
     static duk_ret_t trapHas(duk_context* ctx);
@@ -97,8 +124,12 @@ private:
     ComPtr<IDispatchEx> m_dispatchEx;
     ComPtr<IUnknown> m_identity;
     std::unordered_map<DISPID, int> m_typeInfoKinds;
+    // Names the host resolved, with their identifiers, by Duktape's string for the name: Duktape keeps
+    // one string per text, and the target holds every string listed here, so while the object lives
+    // an address names one text.
+    std::unordered_map<const void*, DISPID> m_dispids;
     // Member references by (dispid, flags); the functions are kept alive by the target.
-    std::unordered_map<uint64_t, void*> m_memberReferences;
+    std::unordered_map<uint64_t, MemberReference> m_memberReferences;
     void* m_proxy{nullptr};
 };
 

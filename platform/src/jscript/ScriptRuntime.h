@@ -28,8 +28,7 @@ class ScriptObjectDispatch;
 #define TVJS_KEY_SCRIPT_DISPATCH DUK_HIDDEN_SYMBOL("tvDisp")
 #define TVJS_KEY_REPORTED DUK_HIDDEN_SYMBOL("tvReported")
 #define TVJS_KEY_MEMBER_OWNER DUK_HIDDEN_SYMBOL("tvOwner")
-#define TVJS_KEY_MEMBER_DISPID DUK_HIDDEN_SYMBOL("tvDispid")
-#define TVJS_KEY_MEMBER_FLAGS DUK_HIDDEN_SYMBOL("tvFlags")
+#define TVJS_KEY_NAMES DUK_HIDDEN_SYMBOL("tvNames")
 #define TVJS_KEY_UNKNOWN DUK_HIDDEN_SYMBOL("tvUnknown")
 namespace hidden {
 inline constexpr const char* kHostObject = TVJS_KEY_HOST_OBJECT;
@@ -37,8 +36,6 @@ inline constexpr const char* kProxy = TVJS_KEY_PROXY;
 inline constexpr const char* kScriptDispatch = TVJS_KEY_SCRIPT_DISPATCH;
 inline constexpr const char* kReported = TVJS_KEY_REPORTED;
 inline constexpr const char* kMemberOwner = TVJS_KEY_MEMBER_OWNER;
-inline constexpr const char* kMemberDispid = TVJS_KEY_MEMBER_DISPID;
-inline constexpr const char* kMemberFlags = TVJS_KEY_MEMBER_FLAGS;
 inline constexpr const char* kUnknown = TVJS_KEY_UNKNOWN;
 } // namespace hidden
 
@@ -149,6 +146,10 @@ private:
     long m_lastThrowLine{0};
     void* m_proxyHandler{nullptr};
     std::unordered_map<IUnknown*, HostObject*> m_hostObjects;
+    // The same records by their proxy target, which every trap receives: found without a property read.
+    std::unordered_map<void*, HostObject*> m_hostTargets;
+    // The member references of host objects by their function (see HostObject).
+    std::unordered_map<void*, const void*> m_memberFunctions;
     std::unordered_set<ScriptObjectDispatch*> m_scriptDispatches;
 
     friend class HostObject;

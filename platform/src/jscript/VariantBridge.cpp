@@ -224,8 +224,10 @@ void VariantBridge::toVariant(ScriptRuntime& rt, duk_idx_t index, VARIANT* out) 
         return;
     case DUK_TYPE_NUMBER: {
         const double d = duk_get_number(ctx, index);
+        // A whole number in range goes as VT_I4 (negative zero stays a double); the test by conversion
+        // spares a call per argument.
         if (d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max() &&
-            d == std::floor(d) && !(d == 0 && std::signbit(d))) {
+            static_cast<double>(static_cast<int32_t>(d)) == d && !(d == 0 && std::signbit(d))) {
             out->vt = VT_I4;
             out->lVal = static_cast<LONG>(d);
         } else {
@@ -295,7 +297,11 @@ void VariantBridge::toVariant(ScriptRuntime& rt, duk_idx_t index, VARIANT* out) 
 DispatchArguments::~DispatchArguments() {
     VARIANT* values = m_count <= kInline ? m_inline : m_values.data();
     for (size_t i = 0; i < m_count; ++i) {
-        VariantClear(&values[i]);
+        // Numbers, booleans and the empty values hold nothing to release.
+        const VARTYPE vt = values[i].vt;
+        if (vt != VT_I4 && vt != VT_R8 && vt != VT_BOOL && vt != VT_EMPTY && vt != VT_NULL) {
+            VariantClear(&values[i]);
+        }
     }
 }
 

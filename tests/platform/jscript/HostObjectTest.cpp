@@ -59,10 +59,17 @@ TEST(JScriptHostObjects, MethodCallIsOneMethodInvokeAndMethodsAreValues) {
     )");
     m.w1->log().clear();
     f.parse(u"W.add(1, 1);", 50);
-    // One name lookup and one DISPATCH_METHOD call with two arguments; no property read.
-    EXPECT_EQ(countEntries(*m.w1, "GetDispID add"), 1);
+    // The name was resolved before and keeps its identifier: one DISPATCH_METHOD call with two
+    // arguments, no name lookup and no property read.
+    EXPECT_EQ(countEntries(*m.w1, "GetDispID add"), 0);
     EXPECT_EQ(countEntries(*m.w1, "invoke"), 1);
     EXPECT_EQ(countEntries(*m.w1, "invoke 23 1 2/0"), 1) << m.w1->log().back();
+
+    // A name is looked up once, however often it is used after.
+    m.w1->log().clear();
+    f.parse(u"W.fresh = 1; W.fresh = W.fresh + W.fresh; 'fresh' in W;", 51);
+    EXPECT_EQ(countEntries(*m.w1, "GetDispID fresh"), 1);
+    EXPECT_EQ(countEntries(*m.w1, "invoke"), 4);
 }
 
 TEST(JScriptHostObjects, ExpandosAndDelete) {
