@@ -5,15 +5,6 @@
 
 #include <windef.h>
 
-#ifndef WINGDIAPI
-#if __has_include(<tvp/export.h>)
-#include <tvp/export.h>
-#define WINGDIAPI TVP_EXPORT
-#else
-#define WINGDIAPI __attribute__((visibility("default")))
-#endif
-#endif
-
 #define CCHDEVICENAME 32
 #define CCHFORMNAME 32
 

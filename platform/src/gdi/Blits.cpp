@@ -113,6 +113,7 @@ void forEachRun(Transfer& tr, const Target& dst, const Pixels* src, bool mirrorX
         long long k = ((2 * i + 1) * sh) / (2LL * tr.height);
         rows[size_t(y - r0)] = (mirrorY ? sh - 1 - int(k) : int(k)) + (src ? tr.srcTop : 0);
     }
+    bool unscaled = src && !mirrorX && tr.srcW == tr.width;
     for (const auto& band : dst.clip.bands()) {
         if (band.bottom <= r0) {
             continue;
@@ -129,6 +130,16 @@ void forEachRun(Transfer& tr, const Target& dst, const Pixels* src, bool mirrorX
             const uint32_t* in = src ? src->row(sy) : nullptr;
             for (const auto& s : band.xs) {
                 int x0 = std::max(s.first, c0), x1 = std::min(s.second, c1);
+                if (unscaled) {
+                    // One source pixel per target pixel, in order: a straight run.
+                    int offset = tr.srcLeft - area.left;
+                    x0 = std::max(x0, -offset);
+                    x1 = std::min(x1, src->width - offset);
+                    for (int x = x0; x < x1; ++x) {
+                        f(out[x], in[x + offset]);
+                    }
+                    continue;
+                }
                 for (int x = x0; x < x1; ++x) {
                     int sx = columns[size_t(x - c0)];
                     if (src && (sx < 0 || sx >= src->width)) {
@@ -274,6 +285,13 @@ BOOL WINAPI TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wD
     SourceConversion convert(t, s);
     uint32_t key = toPixel(crTransparent, s.mono());
     Transfer tr = makeTransfer(xoriginDest, yoriginDest, wDest, hDest, xoriginSrc, yoriginSrc, wSrc, hSrc, t, s.dx, s.dy);
+    if (convert.kind == SourceConversion::None) {
+        forEachRun(tr, t, &source.view, false, false, [key](uint32_t& d, uint32_t p) {
+            uint32_t colour = p & 0xFFFFFF;
+            d = colour != key ? colour : d;
+        });
+        return TRUE;
+    }
     forEachRun(tr, t, &source.view, false, false, [&](uint32_t& d, uint32_t p) {
         if ((p & 0xFFFFFF) != key) {
             d = convert(p) & 0xFFFFFF;

@@ -2,15 +2,9 @@
 // areas, and a recorder of a context's drawing calls.
 #pragma once
 
+#include <tvp/export.h>
 #include <windows.h>
 #include <wingdi.h>
-
-#if __has_include(<tvp/export.h>)
-#include <tvp/export.h>
-#endif
-#ifndef TVP_EXPORT
-#define TVP_EXPORT __attribute__((visibility("default")))
-#endif
 
 #include <cstdint>
 #include <map>
