@@ -79,10 +79,10 @@ void order(int start, int extent, int& first, int& size) {
 Transfer makeTransfer(int x, int y, int w, int h, int sx, int sy, int sw, int sh, const Target& dst, int srcDx,
                       int srcDy) {
     Transfer t{};
-    order(clampCoordinate((long long)x + dst.dx), w, t.left, t.width);
-    order(clampCoordinate((long long)y + dst.dy), h, t.top, t.height);
-    order(clampCoordinate((long long)sx + srcDx), sw, t.srcLeft, t.srcW);
-    order(clampCoordinate((long long)sy + srcDy), sh, t.srcTop, t.srcH);
+    order(clampCoordinate((long long)x + dst.dx), clampCoordinate(w), t.left, t.width);
+    order(clampCoordinate((long long)y + dst.dy), clampCoordinate(h), t.top, t.height);
+    order(clampCoordinate((long long)sx + srcDx), clampCoordinate(sw), t.srcLeft, t.srcW);
+    order(clampCoordinate((long long)sy + srcDy), clampCoordinate(sh), t.srcTop, t.srcH);
     return t;
 }
 

@@ -169,6 +169,26 @@ TEST(GdiBlits, OverlappingCopiesWithinOneBitmap) {
     EXPECT_EQ(c.picture(), "rrgb.\n");
 }
 
+TEST(GdiBlits, ExtremeExtentsAndPositionsAreClampedNotOverflowed) {
+    Canvas src(2, 2, kBlue);
+    Canvas dst(3, 2, kRed);
+    const int big = 2147483647, small = -2147483647 - 1;
+    const struct {
+        int x, y, w, h, sx, sy, sw, sh;
+    } cases[] = {
+        {0, 0, small, small, 0, 0, 2, 2}, {big, big, small, small, small, small, big, big},
+        {small, 0, big, 2, 0, 0, small, 2}, {0, 0, 3, 2, big, big, big, big},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(StretchBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY));
+        EXPECT_TRUE(StretchBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, c.sw, c.sh, SRCINVERT));
+    }
+    // A stretch from far outside the source reads nothing.
+    Canvas untouched(3, 2, kRed);
+    StretchBlt(untouched.dc, 0, 0, 3, 2, src.dc, big, big, big, big, SRCCOPY);
+    EXPECT_EQ(untouched.picture(), "rrr\nrrr\n");
+}
+
 TEST(GdiBlits, SourcePixelsOutsideTheSourceLeaveTheTarget) {
     Canvas src(2, 2, kBlue);
     Canvas dst(4, 2, kRed);
