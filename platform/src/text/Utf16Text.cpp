@@ -327,12 +327,218 @@ int32_t u16toi(const char16_t* s) {
     return u16tol(s, nullptr, 10);
 }
 
-std::u16string vformat(const char16_t* fmt, va_list args) {
+namespace {
+
+// One conversion of a format: its printf form (flags, width, precision) and how its argument is read.
+struct Conversion {
+    enum class Length { None, Short, Long, LongLong, Size };
+    // Character and string width as the wide printf family of the Windows C runtime has it: "h"
+    // makes %c and %s narrow, "l" and "w" make them wide, and without either %c and %s are wide
+    // while %C and %S are narrow.
+    enum class TextWidth { Default, Narrow, Wide };
+
+    std::string spec{"%"};
+    Length length{Length::None};
+    TextWidth width{TextWidth::Default};
+    char16_t conv{0};
+};
+
+// Reads the conversion after the '%' at p: flags, width, precision (either may be '*', taken from
+// args), length and conversion character. Answers where the conversion character is; conv is 0 when
+// the format ends first.
+const char16_t* parseConversion(const char16_t* p, va_list& args, Conversion& c) {
+    const char16_t* q = p + 1;
+    while (*q && *q < 0x80 && std::strchr("-+ #0", int(*q))) {
+        c.spec += char(*q++);
+    }
+    auto takeNumberOrStar = [&]() {
+        if (*q == u'*') {
+            c.spec += std::to_string(va_arg(args, int));
+            ++q;
+            return;
+        }
+        while (isDigit(*q)) {
+            c.spec += char(*q++);
+        }
+    };
+    takeNumberOrStar();
+    if (*q == u'.') {
+        c.spec += '.';
+        ++q;
+        takeNumberOrStar();
+    }
+    using Length = Conversion::Length;
+    using TextWidth = Conversion::TextWidth;
+    for (;;) {
+        if (*q == u'h') {
+            c.length = Length::Short;
+            c.width = TextWidth::Narrow;
+            ++q;
+        } else if (*q == u'l') {
+            c.length = c.length == Length::Long ? Length::LongLong : Length::Long;
+            c.width = TextWidth::Wide;
+            ++q;
+        } else if (*q == u'w') {
+            c.width = TextWidth::Wide;
+            ++q;
+        } else if (*q == u'I' && q[1] == u'6' && q[2] == u'4') {
+            c.length = Length::LongLong;
+            q += 3;
+        } else if (*q == u'I' && q[1] == u'3' && q[2] == u'2') {
+            c.length = Length::None;
+            q += 3;
+        } else if (*q == u'z' || *q == u'I') {
+            c.length = Length::Size;
+            ++q;
+        } else {
+            break;
+        }
+    }
+    c.conv = *q;
+    return q;
+}
+
+void appendAscii(std::u16string& out, const char* text) {
+    for (const char* c = text; *c; ++c) {
+        out += char16_t(static_cast<unsigned char>(*c));
+    }
+}
+
+void formatSigned(const Conversion& c, va_list& args, std::u16string& out) {
+    using Length = Conversion::Length;
+    long long v = c.length == Length::LongLong ? va_arg(args, long long)
+                  : c.length == Length::Size   ? (long long)va_arg(args, intptr_t)
+                                               : (long long)va_arg(args, int);
+    if (c.length == Length::Short) {
+        v = (short)v;
+    }
+    char buf[512];
+    std::snprintf(buf, sizeof buf, (c.spec + "lld").c_str(), v);
+    appendAscii(out, buf);
+}
+
+void formatUnsigned(const Conversion& c, va_list& args, std::u16string& out) {
+    using Length = Conversion::Length;
+    unsigned long long v = c.length == Length::LongLong ? va_arg(args, unsigned long long)
+                           : c.length == Length::Size   ? (unsigned long long)va_arg(args, uintptr_t)
+                                                        : (unsigned long long)va_arg(args, unsigned int);
+    if (c.length == Length::Short) {
+        v = (unsigned short)v;
+    }
+    char buf[512];
+    std::snprintf(buf, sizeof buf, (c.spec + "ll" + char(c.conv)).c_str(), v);
+    appendAscii(out, buf);
+}
+
+// Floating point always in the C locale, then with the platform's decimal mark.
+void formatFloat(const Conversion& c, va_list& args, std::u16string& out) {
+    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    const double v = va_arg(args, double);
+    char buf[512];
+    locale_t previous = uselocale(cLocale);
+    std::snprintf(buf, sizeof buf, (c.spec + char(c.conv)).c_str(), v);
+    uselocale(previous);
+    for (char* ch = buf; *ch; ++ch) {
+        out += *ch == '.' ? g_decimalMark : char16_t(static_cast<unsigned char>(*ch));
+    }
+}
+
+void formatText(const Conversion& c, va_list& args, std::u16string& out) {
+    using TextWidth = Conversion::TextWidth;
+    const bool narrow =
+        c.width == TextWidth::Narrow || (c.width == TextWidth::Default && (c.conv == u'C' || c.conv == u'S'));
+    std::u16string text;
+    if (c.conv == u'c' || c.conv == u'C') {
+        int ch = va_arg(args, int);
+        if (narrow) {
+            char byte = char(ch);
+            text = fromNarrow(std::string_view(&byte, 1));
+        } else {
+            text = char16_t(ch);
+        }
+    } else if (narrow) {
+        // Narrow text is in the system code page.
+        const char* s = va_arg(args, const char*);
+        text = s ? fromNarrow(s) : u"(null)";
+    } else {
+        const char16_t* s = va_arg(args, const char16_t*);
+        text = s ? s : u"(null)";
+    }
+    // Width and precision count code units; precision applies to strings only.
+    const bool left = c.spec.find('-') != std::string::npos;
+    size_t fieldWidth = 0;
+    size_t precision = std::u16string::npos;
+    const size_t dot = c.spec.find('.');
+    const std::string widthPart = c.spec.substr(1, dot == std::string::npos ? std::string::npos : dot - 1);
+    for (char d : widthPart) {
+        if (d >= '0' && d <= '9') {
+            fieldWidth = fieldWidth * 10 + size_t(d - '0');
+        }
+    }
+    if (dot != std::string::npos && (c.conv == u's' || c.conv == u'S')) {
+        int given = std::atoi(c.spec.c_str() + dot + 1);
+        precision = given < 0 ? std::u16string::npos : size_t(given);
+    }
+    if (precision < text.size()) {
+        text.resize(precision);
+    }
+    if (!left && fieldWidth > text.size()) {
+        out.append(fieldWidth - text.size(), u' ');
+    }
+    out += text;
+    if (left && fieldWidth > text.size()) {
+        out.append(fieldWidth - text.size(), u' ');
+    }
+}
+
+// Appends one conversion's text; false for a conversion character this formatter does not know.
+bool formatConversion(const Conversion& c, va_list& args, std::u16string& out) {
+    switch (c.conv) {
+    case u'd':
+    case u'i':
+        formatSigned(c, args, out);
+        return true;
+    case u'u':
+    case u'x':
+    case u'X':
+    case u'o':
+        formatUnsigned(c, args, out);
+        return true;
+    case u'f':
+    case u'F':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G':
+        formatFloat(c, args, out);
+        return true;
+    case u'c':
+    case u'C':
+    case u's':
+    case u'S':
+        formatText(c, args, out);
+        return true;
+    case u'p': {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%p", va_arg(args, void*));
+        appendAscii(out, buf);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::u16string vformat(const char16_t* fmt, va_list arguments) {
     std::u16string out;
     if (!fmt) {
         return out;
     }
-    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    // The steps take the arguments by reference, which needs a va_list object of our own.
+    va_list args;
+    va_copy(args, arguments);
     for (const char16_t* p = fmt; *p; ++p) {
         if (*p != u'%') {
             out += *p;
@@ -343,173 +549,18 @@ std::u16string vformat(const char16_t* fmt, va_list args) {
             ++p;
             continue;
         }
-        // Collect one conversion: flags, width, precision, length, conversion character.
-        const char16_t* percent = p;
-        std::string spec = "%";
-        const char16_t* q = p + 1;
-        while (*q && std::strchr("-+ #0", int(*q)) && *q < 0x80) {
-            spec += char(*q++);
-        }
-        auto takeNumberOrStar = [&]() {
-            if (*q == u'*') {
-                spec += std::to_string(va_arg(args, int));
-                ++q;
-                return;
-            }
-            while (isDigit(*q)) {
-                spec += char(*q++);
-            }
-        };
-        takeNumberOrStar();
-        if (*q == u'.') {
-            spec += '.';
-            ++q;
-            takeNumberOrStar();
-        }
-        enum class Length { None, Short, Long, LongLong, Size } length = Length::None;
-        // Character and string width as the wide printf family of the Windows C runtime has it: "h"
-        // makes %c and %s narrow, "l" and "w" make them wide, and without either %c and %s are wide
-        // while %C and %S are narrow.
-        enum class TextWidth { Default, Narrow, Wide } width = TextWidth::Default;
-        for (;;) {
-            if (*q == u'h') {
-                length = Length::Short;
-                width = TextWidth::Narrow;
-                ++q;
-            } else if (*q == u'l') {
-                length = length == Length::Long ? Length::LongLong : Length::Long;
-                width = TextWidth::Wide;
-                ++q;
-            } else if (*q == u'w') {
-                width = TextWidth::Wide;
-                ++q;
-            } else if (*q == u'I' && q[1] == u'6' && q[2] == u'4') {
-                length = Length::LongLong;
-                q += 3;
-            } else if (*q == u'I' && q[1] == u'3' && q[2] == u'2') {
-                length = Length::None;
-                q += 3;
-            } else if (*q == u'z' || *q == u'I') {
-                length = Length::Size;
-                ++q;
-            } else {
-                break;
-            }
-        }
-        char16_t conv = *q;
-        if (!conv) {
+        Conversion conversion;
+        const char16_t* at = parseConversion(p, args, conversion);
+        if (!conversion.conv) {
             break;
         }
-        p = q;
-        char buf[512];
-        auto emitNumber = [&](const std::string& s) {
-            for (char c : s) {
-                out += char16_t(static_cast<unsigned char>(c));
-            }
-        };
-        switch (conv) {
-        case u'd':
-        case u'i': {
-            long long v = length == Length::LongLong ? va_arg(args, long long)
-                          : length == Length::Size   ? (long long)va_arg(args, intptr_t)
-                                                     : (long long)va_arg(args, int);
-            if (length == Length::Short) {
-                v = (short)v;
-            }
-            std::snprintf(buf, sizeof buf, (spec + "lld").c_str(), v);
-            emitNumber(buf);
-            break;
-        }
-        case u'u':
-        case u'x':
-        case u'X':
-        case u'o': {
-            unsigned long long v = length == Length::LongLong ? va_arg(args, unsigned long long)
-                                   : length == Length::Size   ? (unsigned long long)va_arg(args, uintptr_t)
-                                                            : (unsigned long long)va_arg(args, unsigned int);
-            if (length == Length::Short) {
-                v = (unsigned short)v;
-            }
-            std::snprintf(buf, sizeof buf, (spec + "ll" + char(conv)).c_str(), v);
-            emitNumber(buf);
-            break;
-        }
-        case u'f':
-        case u'F':
-        case u'e':
-        case u'E':
-        case u'g':
-        case u'G': {
-            double v = va_arg(args, double);
-            locale_t previous = uselocale(cLocale);
-            std::snprintf(buf, sizeof buf, (spec + char(conv)).c_str(), v);
-            uselocale(previous);
-            for (char* c = buf; *c; ++c) {
-                out += *c == '.' ? g_decimalMark : char16_t(static_cast<unsigned char>(*c));
-            }
-            break;
-        }
-        case u'c':
-        case u'C':
-        case u's':
-        case u'S': {
-            bool narrow =
-                width == TextWidth::Narrow || (width == TextWidth::Default && (conv == u'C' || conv == u'S'));
-            std::u16string text;
-            if (conv == u'c' || conv == u'C') {
-                int c = va_arg(args, int);
-                if (narrow) {
-                    char byte = char(c);
-                    text = fromNarrow(std::string_view(&byte, 1));
-                } else {
-                    text = char16_t(c);
-                }
-            } else if (narrow) {
-                // Narrow text is in the system code page.
-                const char* s = va_arg(args, const char*);
-                text = s ? fromNarrow(s) : u"(null)";
-            } else {
-                const char16_t* s = va_arg(args, const char16_t*);
-                text = s ? s : u"(null)";
-            }
-            // Width and precision count code units; precision applies to strings only.
-            bool left = spec.find('-') != std::string::npos;
-            size_t fieldWidth = 0;
-            size_t precision = std::u16string::npos;
-            size_t dot = spec.find('.');
-            std::string widthPart = spec.substr(1, dot == std::string::npos ? std::string::npos : dot - 1);
-            for (char c : widthPart) {
-                if (c >= '0' && c <= '9') {
-                    fieldWidth = fieldWidth * 10 + size_t(c - '0');
-                }
-            }
-            if (dot != std::string::npos && (conv == u's' || conv == u'S')) {
-                int given = std::atoi(spec.c_str() + dot + 1);
-                precision = given < 0 ? std::u16string::npos : size_t(given);
-            }
-            if (precision < text.size()) {
-                text.resize(precision);
-            }
-            if (!left && fieldWidth > text.size()) {
-                out.append(fieldWidth - text.size(), u' ');
-            }
-            out += text;
-            if (left && fieldWidth > text.size()) {
-                out.append(fieldWidth - text.size(), u' ');
-            }
-            break;
-        }
-        case u'p': {
-            std::snprintf(buf, sizeof buf, "%p", va_arg(args, void*));
-            emitNumber(buf);
-            break;
-        }
-        default:
+        if (!formatConversion(conversion, args, out)) {
             // An unknown conversion is copied as it stands.
-            out.append(percent, size_t(q - percent) + 1);
-            break;
+            out.append(p, size_t(at - p) + 1);
         }
+        p = at;
     }
+    va_end(args);
     return out;
 }
 
