@@ -27,127 +27,166 @@ void pushDate(duk_context* ctx, double automationDate) {
     duk_new(ctx, 1);
 }
 
+// The value a reference points at, as a plain variant of the same type (not VT_VARIANT, which the
+// caller follows itself); false for a type that has no script form.
+bool dereference(const VARIANT& v, VARIANT& plain) {
+    plain.vt = static_cast<VARTYPE>(v.vt & ~VT_BYREF);
+    switch (plain.vt) {
+    case VT_I1:
+        plain.cVal = *v.pcVal;
+        break;
+    case VT_UI1:
+        plain.bVal = *v.pbVal;
+        break;
+    case VT_I2:
+        plain.iVal = *v.piVal;
+        break;
+    case VT_UI2:
+        plain.uiVal = *v.puiVal;
+        break;
+    case VT_I4:
+        plain.lVal = *v.plVal;
+        break;
+    case VT_UI4:
+        plain.ulVal = *v.pulVal;
+        break;
+    case VT_INT:
+        plain.intVal = *v.pintVal;
+        break;
+    case VT_UINT:
+        plain.uintVal = *v.puintVal;
+        break;
+    case VT_I8:
+        plain.llVal = *v.pllVal;
+        break;
+    case VT_UI8:
+        plain.ullVal = *v.pullVal;
+        break;
+    case VT_R4:
+        plain.fltVal = *v.pfltVal;
+        break;
+    case VT_R8:
+        plain.dblVal = *v.pdblVal;
+        break;
+    case VT_CY:
+        plain.cyVal = *v.pcyVal;
+        break;
+    case VT_DATE:
+        plain.date = *v.pdate;
+        break;
+    case VT_BOOL:
+        plain.boolVal = *v.pboolVal;
+        break;
+    case VT_ERROR:
+        plain.scode = *v.pscode;
+        break;
+    case VT_BSTR:
+        plain.bstrVal = *v.pbstrVal;
+        break;
+    case VT_DISPATCH:
+        plain.pdispVal = *v.ppdispVal;
+        break;
+    case VT_UNKNOWN:
+        plain.punkVal = *v.ppunkVal;
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// Numbers of every width as script numbers; false for any other type.
+bool pushNumber(duk_context* ctx, const VARIANT& v) {
+    switch (v.vt) {
+    case VT_I1:
+        duk_push_number(ctx, v.cVal);
+        return true;
+    case VT_UI1:
+        duk_push_number(ctx, v.bVal);
+        return true;
+    case VT_I2:
+        duk_push_number(ctx, v.iVal);
+        return true;
+    case VT_UI2:
+        duk_push_number(ctx, v.uiVal);
+        return true;
+    case VT_I4:
+        duk_push_number(ctx, v.lVal);
+        return true;
+    case VT_UI4:
+        duk_push_number(ctx, v.ulVal);
+        return true;
+    case VT_INT:
+        duk_push_number(ctx, v.intVal);
+        return true;
+    case VT_UINT:
+        duk_push_number(ctx, v.uintVal);
+        return true;
+    case VT_I8:
+        duk_push_number(ctx, static_cast<double>(v.llVal));
+        return true;
+    case VT_UI8:
+        duk_push_number(ctx, static_cast<double>(v.ullVal));
+        return true;
+    case VT_R4:
+        duk_push_number(ctx, v.fltVal);
+        return true;
+    case VT_R8:
+        duk_push_number(ctx, v.dblVal);
+        return true;
+    case VT_CY:
+        duk_push_number(ctx, static_cast<double>(v.cyVal.int64) / 10000.0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An object: null for a null pointer, a host object for anything that answers IDispatch, else an
+// opaque object.
+void pushObject(ScriptRuntime& rt, IUnknown* object, bool isDispatch) {
+    if (!object) {
+        duk_push_null(rt.ctx());
+        return;
+    }
+    if (isDispatch) {
+        rt.pushDispatch(static_cast<IDispatch*>(object));
+        return;
+    }
+    ComPtr<IDispatch> dispatch;
+    if (SUCCEEDED(object->QueryInterface(IID_IDispatch, dispatch.putVoid())) && dispatch) {
+        rt.pushDispatch(dispatch.get());
+    } else {
+        rt.pushUnknown(object);
+    }
+}
+
 void pushValue(ScriptRuntime& rt, const VARIANT& v, int depth) {
     duk_context* ctx = rt.ctx();
-    const VARTYPE vt = v.vt;
-    if (vt & VT_BYREF) {
+    if (v.vt & VT_BYREF) {
         if (!v.byref || depth >= kMaxIndirection) {
             rt.throwError(errnum::kUnsupportedType, hostFailureText(DISP_E_BADVARTYPE));
         }
-        VARIANT plain;
-        plain.vt = static_cast<VARTYPE>(vt & ~VT_BYREF);
-        switch (plain.vt) {
-        case VT_VARIANT:
+        if (v.vt == (VT_VARIANT | VT_BYREF)) {
             pushValue(rt, *v.pvarVal, depth + 1);
             return;
-        case VT_I1:
-            plain.cVal = *v.pcVal;
-            break;
-        case VT_UI1:
-            plain.bVal = *v.pbVal;
-            break;
-        case VT_I2:
-            plain.iVal = *v.piVal;
-            break;
-        case VT_UI2:
-            plain.uiVal = *v.puiVal;
-            break;
-        case VT_I4:
-            plain.lVal = *v.plVal;
-            break;
-        case VT_UI4:
-            plain.ulVal = *v.pulVal;
-            break;
-        case VT_INT:
-            plain.intVal = *v.pintVal;
-            break;
-        case VT_UINT:
-            plain.uintVal = *v.puintVal;
-            break;
-        case VT_I8:
-            plain.llVal = *v.pllVal;
-            break;
-        case VT_UI8:
-            plain.ullVal = *v.pullVal;
-            break;
-        case VT_R4:
-            plain.fltVal = *v.pfltVal;
-            break;
-        case VT_R8:
-            plain.dblVal = *v.pdblVal;
-            break;
-        case VT_CY:
-            plain.cyVal = *v.pcyVal;
-            break;
-        case VT_DATE:
-            plain.date = *v.pdate;
-            break;
-        case VT_BOOL:
-            plain.boolVal = *v.pboolVal;
-            break;
-        case VT_ERROR:
-            plain.scode = *v.pscode;
-            break;
-        case VT_BSTR:
-            plain.bstrVal = *v.pbstrVal;
-            break;
-        case VT_DISPATCH:
-            plain.pdispVal = *v.ppdispVal;
-            break;
-        case VT_UNKNOWN:
-            plain.punkVal = *v.ppunkVal;
-            break;
-        default:
+        }
+        VARIANT plain;
+        if (!dereference(v, plain)) {
             rt.throwError(errnum::kUnsupportedType, hostFailureText(DISP_E_BADVARTYPE));
         }
         pushValue(rt, plain, depth + 1);
         return;
     }
-    switch (vt) {
+    if (pushNumber(ctx, v)) {
+        return;
+    }
+    switch (v.vt) {
     case VT_EMPTY:
         duk_push_undefined(ctx);
         return;
     case VT_NULL:
         duk_push_null(ctx);
-        return;
-    case VT_I1:
-        duk_push_number(ctx, v.cVal);
-        return;
-    case VT_UI1:
-        duk_push_number(ctx, v.bVal);
-        return;
-    case VT_I2:
-        duk_push_number(ctx, v.iVal);
-        return;
-    case VT_UI2:
-        duk_push_number(ctx, v.uiVal);
-        return;
-    case VT_I4:
-        duk_push_number(ctx, v.lVal);
-        return;
-    case VT_UI4:
-        duk_push_number(ctx, v.ulVal);
-        return;
-    case VT_INT:
-        duk_push_number(ctx, v.intVal);
-        return;
-    case VT_UINT:
-        duk_push_number(ctx, v.uintVal);
-        return;
-    case VT_I8:
-        duk_push_number(ctx, static_cast<double>(v.llVal));
-        return;
-    case VT_UI8:
-        duk_push_number(ctx, static_cast<double>(v.ullVal));
-        return;
-    case VT_R4:
-        duk_push_number(ctx, v.fltVal);
-        return;
-    case VT_R8:
-        duk_push_number(ctx, v.dblVal);
-        return;
-    case VT_CY:
-        duk_push_number(ctx, static_cast<double>(v.cyVal.int64) / 10000.0);
         return;
     case VT_DATE:
         pushDate(ctx, v.date);
@@ -167,25 +206,10 @@ void pushValue(ScriptRuntime& rt, const VARIANT& v, int depth) {
                    std::u16string_view(v.bstrVal ? v.bstrVal : u"", v.bstrVal ? SysStringLen(v.bstrVal) : 0));
         return;
     case VT_DISPATCH:
-        if (!v.pdispVal) {
-            duk_push_null(ctx);
-        } else {
-            rt.pushDispatch(v.pdispVal);
-        }
+        pushObject(rt, v.pdispVal, true);
         return;
     case VT_UNKNOWN:
-        if (!v.punkVal) {
-            duk_push_null(ctx);
-            return;
-        }
-        {
-            ComPtr<IDispatch> dispatch;
-            if (SUCCEEDED(v.punkVal->QueryInterface(IID_IDispatch, dispatch.putVoid())) && dispatch) {
-                rt.pushDispatch(dispatch.get());
-            } else {
-                rt.pushUnknown(v.punkVal);
-            }
-        }
+        pushObject(rt, v.punkVal, false);
         return;
     case VT_DECIMAL: {
         VARIANT real;
