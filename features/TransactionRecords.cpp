@@ -131,6 +131,14 @@ void TransactionRecords::close(Feature* root, int32_t level) {
     std::vector<Feature*> noted;
     noted.swap(m_levels[static_cast<size_t>(level)]);
     std::vector<Entry> walk = ordered(root, noted, Order::kChildrenFirst);
+    // A feature outside the tree is not closed, as no walk of the tree would reach it; it leaves the
+    // bookkeeping, which notes its records again if it is put back into the tree.
+    std::vector<uint32_t> position;
+    for (Feature* feature : noted) {
+        if (feature->m_notedIn == this && !positionOf(root, feature, position)) {
+            forget(feature);
+        }
+    }
     for (Entry& entry : walk) {
         Feature* feature = entry.feature.get();
         bool deleted = feature->closeOwnRecord(level);

@@ -371,3 +371,30 @@ TEST_F(Transactions, ListenerChangesAheadOfTheWalkJoinIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A feature deleted at an inner level is taken out of the tree while it still holds a record of the
+// enclosing level; it may outlive the whole model and its context.
+TEST(TransactionBookkeeping, FeatureTakenOutAtAnInnerLevelOutlivesItsContext) {
+    auto* context = static_cast<uiContext*>(getDevIC());
+    Ref<Feature> device = make(u"Device", kTavDevice);
+    context->setFeatureRoot(device.get());
+    Feature* group = add(device.get(), u"Group");
+    Ref<Feature> held(add(group, u"X", kTavLong, u"1"));
+    context->openTransaction();
+    ASSERT_EQ(held->value()->assignLong(2), 0);
+    context->openTransaction();
+    ASSERT_TRUE(group->removeChildAt(0));
+    EXPECT_EQ(context->closeTransaction(), 0);
+    EXPECT_EQ(held->rawParent(), nullptr);
+    EXPECT_EQ(held->recordCount(), 1u);
+    EXPECT_EQ(context->closeTransaction(), -1);
+    context->setFeatureRoot(nullptr);
+    device.reset();
+    context->release();
+    // Its end must not reach the bookkeeping of the context that is gone.
+    held.reset();
+}
+
+} // namespace
