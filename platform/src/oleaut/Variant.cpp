@@ -106,11 +106,113 @@ extern "C" HRESULT STDAPICALLTYPE VariantCopy(VARIANTARG* pvargDest, const VARIA
     return S_OK;
 }
 
+namespace {
+
+// The value a reference of a known type points at, copied into value (a string copied, an object
+// referenced once more). A variant reference to another reference is not followed further.
+HRESULT readReferenced(const VARIANTARG& source, VARIANT& value) {
+    const VARTYPE base = VARTYPE(source.vt & ~VT_BYREF);
+    if (base == VT_VARIANT) {
+        const VARIANT* inner = source.pvarVal;
+        if (inner->vt & VT_BYREF) {
+            return E_INVALIDARG;
+        }
+        return VariantCopy(&value, inner);
+    }
+    value.vt = base;
+    switch (base) {
+    case VT_I1:
+        value.cVal = *source.pcVal;
+        break;
+    case VT_UI1:
+        value.bVal = *source.pbVal;
+        break;
+    case VT_I2:
+        value.iVal = *source.piVal;
+        break;
+    case VT_UI2:
+        value.uiVal = *source.puiVal;
+        break;
+    case VT_BOOL:
+        value.boolVal = *source.pboolVal;
+        break;
+    case VT_I4:
+        value.lVal = *source.plVal;
+        break;
+    case VT_UI4:
+        value.ulVal = *source.pulVal;
+        break;
+    case VT_INT:
+        value.intVal = *source.pintVal;
+        break;
+    case VT_UINT:
+        value.uintVal = *source.puintVal;
+        break;
+    case VT_ERROR:
+        value.scode = *source.pscode;
+        break;
+    case VT_I8:
+        value.llVal = *source.pllVal;
+        break;
+    case VT_UI8:
+        value.ullVal = *source.pullVal;
+        break;
+    case VT_R4:
+        value.fltVal = *source.pfltVal;
+        break;
+    case VT_R8:
+        value.dblVal = *source.pdblVal;
+        break;
+    case VT_DATE:
+        value.date = *source.pdate;
+        break;
+    case VT_CY:
+        value.cyVal = *source.pcyVal;
+        break;
+    case VT_DECIMAL:
+        value.decVal = *source.pdecVal;
+        value.vt = VT_DECIMAL;
+        break;
+    case VT_BSTR: {
+        BSTR text = *source.pbstrVal;
+        value.bstrVal = text ? copyString(text) : nullptr;
+        if (text && !value.bstrVal) {
+            return E_OUTOFMEMORY;
+        }
+        break;
+    }
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+        value.punkVal = *source.ppunkVal;
+        if (value.punkVal) {
+            value.punkVal->AddRef();
+        }
+        break;
+    default:
+        return DISP_E_BADVARTYPE;
+    }
+    return S_OK;
+}
+
+// Puts value into destination, whose old content is released first; value is released instead when
+// that fails.
+HRESULT replaceWith(VARIANT* destination, VARIANT& value) {
+    HRESULT hr = VariantClear(destination);
+    if (FAILED(hr)) {
+        VariantClear(&value);
+        return hr;
+    }
+    *destination = value;
+    return S_OK;
+}
+
+} // namespace
+
 extern "C" HRESULT STDAPICALLTYPE VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc) {
     if (!pvarDest || !pvargSrc) {
         return E_INVALIDARG;
     }
-    VARTYPE vt = pvargSrc->vt;
+    const VARTYPE vt = pvargSrc->vt;
     if (!(vt & VT_BYREF)) {
         return VariantCopy(pvarDest, pvargSrc);
     }
@@ -120,98 +222,11 @@ extern "C" HRESULT STDAPICALLTYPE VariantCopyInd(VARIANT* pvarDest, const VARIAN
     if (!pvargSrc->byref) {
         return E_INVALIDARG;
     }
-    VARTYPE base = VARTYPE(vt & ~VT_BYREF);
     VARIANT value;
     VariantInit(&value);
-    if (base == VT_VARIANT) {
-        const VARIANT* inner = pvargSrc->pvarVal;
-        // A variant reference to another reference is not followed further.
-        if (inner->vt & VT_BYREF) {
-            return E_INVALIDARG;
-        }
-        HRESULT hr = VariantCopy(&value, inner);
-        if (FAILED(hr)) {
-            return hr;
-        }
-    } else {
-        value.vt = base;
-        switch (base) {
-        case VT_I1:
-            value.cVal = *pvargSrc->pcVal;
-            break;
-        case VT_UI1:
-            value.bVal = *pvargSrc->pbVal;
-            break;
-        case VT_I2:
-            value.iVal = *pvargSrc->piVal;
-            break;
-        case VT_UI2:
-            value.uiVal = *pvargSrc->puiVal;
-            break;
-        case VT_BOOL:
-            value.boolVal = *pvargSrc->pboolVal;
-            break;
-        case VT_I4:
-            value.lVal = *pvargSrc->plVal;
-            break;
-        case VT_UI4:
-            value.ulVal = *pvargSrc->pulVal;
-            break;
-        case VT_INT:
-            value.intVal = *pvargSrc->pintVal;
-            break;
-        case VT_UINT:
-            value.uintVal = *pvargSrc->puintVal;
-            break;
-        case VT_ERROR:
-            value.scode = *pvargSrc->pscode;
-            break;
-        case VT_I8:
-            value.llVal = *pvargSrc->pllVal;
-            break;
-        case VT_UI8:
-            value.ullVal = *pvargSrc->pullVal;
-            break;
-        case VT_R4:
-            value.fltVal = *pvargSrc->pfltVal;
-            break;
-        case VT_R8:
-            value.dblVal = *pvargSrc->pdblVal;
-            break;
-        case VT_DATE:
-            value.date = *pvargSrc->pdate;
-            break;
-        case VT_CY:
-            value.cyVal = *pvargSrc->pcyVal;
-            break;
-        case VT_DECIMAL:
-            value.decVal = *pvargSrc->pdecVal;
-            value.vt = VT_DECIMAL;
-            break;
-        case VT_BSTR: {
-            BSTR source = *pvargSrc->pbstrVal;
-            value.bstrVal = source ? copyString(source) : nullptr;
-            if (source && !value.bstrVal) {
-                return E_OUTOFMEMORY;
-            }
-            break;
-        }
-        case VT_DISPATCH:
-        case VT_UNKNOWN:
-            value.punkVal = *pvargSrc->ppunkVal;
-            if (value.punkVal) {
-                value.punkVal->AddRef();
-            }
-            break;
-        default:
-            return DISP_E_BADVARTYPE;
-        }
-    }
-    HRESULT hr = VariantClear(pvarDest);
+    HRESULT hr = readReferenced(*pvargSrc, value);
     if (FAILED(hr)) {
-        VariantClear(&value);
         return hr;
     }
-    *pvarDest = value;
-    return S_OK;
+    return replaceWith(pvarDest, value);
 }
