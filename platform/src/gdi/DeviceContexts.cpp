@@ -602,7 +602,7 @@ int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
 int WINAPI OffsetClipRgn(HDC hdc, int x, int y) {
     return withDc(hdc, int(ERROR), [&](DeviceContext* dc) {
         if (dc->state.hasClip) {
-            dc->state.clip.offset(clampCoordinate(x), clampCoordinate(y));
+            dc->state.clip.offsetWithin(x, y, kMaxCoordinate);
             dc->clipValid = false;
         }
         return surfaceClipOf(dc).complexity();

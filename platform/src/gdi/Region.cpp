@@ -215,4 +215,17 @@ void Region::offset(int dx, int dy) {
     }
 }
 
+void Region::offsetWithin(int dx, int dy, int limit) {
+    if (m_bands.empty()) {
+        return;
+    }
+    RECT b = box();
+    auto clampShift = [limit](long long shift, long long low, long long high) {
+        shift = std::max(shift, -limit - low);
+        shift = std::min(shift, limit - high);
+        return int(shift);
+    };
+    offset(clampShift(dx, b.left, b.right), clampShift(dy, b.top, b.bottom));
+}
+
 } // namespace tvp::gdi

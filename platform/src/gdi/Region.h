@@ -40,6 +40,8 @@ public:
     bool contains(int x, int y) const;
     bool intersects(const RECT& r) const;
     void offset(int dx, int dy);
+    // Moves the region by at most (dx, dy), so that it stays within -limit .. limit.
+    void offsetWithin(int dx, int dy, int limit);
     const std::vector<Band>& bands() const { return m_bands; }
     // The band holding row y, or null.
     const Band* bandAt(int y) const;

@@ -137,15 +137,7 @@ int WINAPI OffsetRgn(HRGN hrgn, int x, int y) {
     if (!r) {
         return ERROR;
     }
-    if (!r->empty()) {
-        RECT box = r->box();
-        // Keep the region inside the coordinate range.
-        int dx = clampCoordinate((long long)box.left + x) - box.left;
-        int dy = clampCoordinate((long long)box.top + y) - box.top;
-        dx = clampCoordinate((long long)box.right + dx) - box.right;
-        dy = clampCoordinate((long long)box.bottom + dy) - box.bottom;
-        r->offset(dx, dy);
-    }
+    r->offsetWithin(x, y, kMaxCoordinate);
     return r->complexity();
 }
 

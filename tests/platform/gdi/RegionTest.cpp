@@ -58,7 +58,18 @@ TEST(GdiRegions, OffsetEqualAndRectTests) {
     // Corners given in any order make the same rectangle.
     HRGN c = CreateRectRgn(8, 7, 5, 5);
     EXPECT_TRUE(EqualRgn(b, c));
-    for (HRGN h : {a, b, c}) {
+    // Moving far and often keeps the region whole at the edge of the coordinate range.
+    HRGN far = CreateRectRgn(0, 0, 2, 3);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(OffsetRgn(far, 2000000000, -2000000000), SIMPLEREGION);
+    }
+    RECT box{};
+    GetRgnBox(far, &box);
+    EXPECT_EQ(box.right - box.left, 2);
+    EXPECT_EQ(box.bottom - box.top, 3);
+    EXPECT_GT(box.left, 0);
+    EXPECT_LT(box.top, 0);
+    for (HRGN h : {a, b, c, far}) {
         DeleteObject(h);
     }
 }
