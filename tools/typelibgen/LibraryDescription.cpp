@@ -209,15 +209,9 @@ std::string cppType(const LibraryDescription& library, const TypeRef& type) {
     return base + std::string(type.indirection, '*');
 }
 
-LibraryDescription LibraryDescription::parse(const std::string& jsonText) {
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::exception& e) {
-        fail(std::string("the description is not valid JSON: ") + e.what());
-    }
-    LibraryDescription library;
-    const auto& lib = root.at("library");
+namespace {
+
+void parseHeader(const nlohmann::json& lib, LibraryDescription& library) {
     library.name = text(lib, "name", "library");
     library.doc = text(lib, "doc", "library", false);
     library.guid = parseGuid(text(lib, "uuid", "library"), "library");
@@ -229,9 +223,10 @@ LibraryDescription LibraryDescription::parse(const std::string& jsonText) {
     library.major = uint16_t(std::stoul(version.substr(0, dot)));
     library.minor = uint16_t(std::stoul(version.substr(dot + 1)));
     library.lcid = lib.at("lcid").get<uint32_t>();
+}
 
-    // First pass: names, so that functions may refer to any interface of the library.
-    const auto& interfaces = root.at("interfaces");
+// The first pass: every type by name, so that functions may refer to any interface of the library.
+void declareTypes(const nlohmann::json& interfaces, const nlohmann::json& coclasses, LibraryDescription& library) {
     for (const auto& item : interfaces) {
         Type type;
         type.name = text(item, "name", "interface");
@@ -248,7 +243,7 @@ LibraryDescription LibraryDescription::parse(const std::string& jsonText) {
             type.dual ? uint16_t(kTypeFlagDual | kTypeFlagOleAutomation | kTypeFlagDispatchable) : 0;
         library.types.push_back(type);
     }
-    for (const auto& item : root.at("coclasses")) {
+    for (const auto& item : coclasses) {
         Type type;
         type.kind = Type::Coclass;
         type.name = text(item, "name", "coclass");
@@ -260,99 +255,132 @@ LibraryDescription LibraryDescription::parse(const std::string& jsonText) {
         type.typeFlags = kTypeFlagCanCreate;
         library.types.push_back(type);
     }
+}
 
-    // Second pass: bases (declared before their users), functions and vtable slots.
-    for (size_t i = 0; i < interfaces.size(); ++i) {
-        const auto& item = interfaces[i];
-        Type& type = library.types[i];
-        std::string baseName = text(item, "base", type.name, false);
-        int level = 0;
-        uint16_t inherited = 0;
-        if (!baseName.empty()) {
-            type.base = library.find(baseName);
-            if (type.base < 0 || size_t(type.base) >= i) {
-                fail(type.name + ": base \"" + baseName + "\" must be an interface declared before it");
-            }
-            inherited = library.types[size_t(type.base)].vtableSize;
-            for (int32_t b = type.base; b >= 0; b = library.types[size_t(b)].base) {
-                ++level;
-            }
-        } else if (type.name != "IUnknown") {
-            fail(type.name + ": only IUnknown has no base");
+// Where the interface at position i sits in its inheritance chain: its base (declared before it),
+// the slots it inherits, and how many bases it has.
+struct Ancestry {
+    uint16_t inherited{0};
+    int level{0};
+};
+
+Ancestry resolveBase(const nlohmann::json& item, size_t i, LibraryDescription& library) {
+    Type& type = library.types[i];
+    Ancestry ancestry;
+    std::string baseName = text(item, "base", type.name, false);
+    if (!baseName.empty()) {
+        type.base = library.find(baseName);
+        if (type.base < 0 || size_t(type.base) >= i) {
+            fail(type.name + ": base \"" + baseName + "\" must be an interface declared before it");
         }
-        if (type.dual && !type.imported && !type.external) {
-            bool fromDispatch = false;
-            for (int32_t b = type.base; b >= 0; b = library.types[size_t(b)].base) {
-                fromDispatch = fromDispatch || library.types[size_t(b)].name == "IDispatch";
-            }
-            if (!fromDispatch) {
-                fail(type.name + ": a dual interface must derive from IDispatch");
-            }
+        ancestry.inherited = library.types[size_t(type.base)].vtableSize;
+        for (int32_t b = type.base; b >= 0; b = library.types[size_t(b)].base) {
+            ++ancestry.level;
         }
-        const auto& members = item.at("members");
-        std::set<std::pair<int32_t, uint16_t>> seen;
-        uint16_t index = 0;
-        for (const auto& member : members) {
-            Function function;
-            function.name = text(member, "name", type.name + " member");
-            std::string owner = type.name + "::" + function.name;
-            function.doc = text(member, "doc", owner, false);
-            std::string kind = text(member, "kind", owner);
-            function.invokeKind = kind == "method" ? 1 : kind == "propget" ? 2 : kind == "propput" ? 4 : 0;
-            if (!function.invokeKind) {
-                fail(owner + ": kind must be method, propget or propput");
-            }
-            // Members without an identifier get the automatic ones: 0x60000000, then the level of the
-            // interface in its inheritance chain, then the position.
-            function.memberId = member.contains("id")
-                                    ? member.at("id").get<int32_t>()
-                                    : int32_t(0x60000000u + (uint32_t(level) << 16) + index);
-            if (!seen.insert({function.memberId, function.invokeKind}).second) {
-                fail(owner + ": the identifier is used twice for the same kind of member");
-            }
-            if (member.contains("flags")) {
-                for (const auto& f : member.at("flags")) {
-                    std::string name = f.get<std::string>();
-                    function.funcFlags |= name == "restricted" ? kFuncRestricted
-                                          : name == "hidden"   ? kFuncHidden
-                                          : name == "source"   ? kFuncSource
-                                          : name == "defaultcollelem"
-                                              ? kFuncDefaultCollElem
-                                              : (fail(owner + ": unknown flag " + name), 0);
-                }
-            }
-            if (member.contains("params")) {
-                for (const auto& p : member.at("params")) {
-                    Param param;
-                    param.name = text(p, "name", owner + " parameter");
-                    param.type = parseType(library, text(p, "type", owner + "(" + param.name + ")"), owner);
-                    param.flags = flag(p, "out") ? kParamOut : kParamIn;
-                    if (flag(p, "optional")) {
-                        param.flags |= kParamOptional;
-                    }
-                    function.params.push_back(param);
-                }
-            }
-            std::string resultType = text(member, "result", owner, false);
-            if (!resultType.empty()) {
-                Param retval;
-                retval.name = "pVal";
-                retval.type = parseType(library, resultType, owner);
-                ++retval.type.indirection;
-                retval.flags = kParamOut | kParamRetval;
-                function.params.push_back(retval);
-            }
-            std::string returns = text(member, "returns", owner, false);
-            function.result = parseType(library, returns.empty() ? "HRESULT" : returns, owner);
-            function.vtableIndex = uint16_t(inherited + index);
-            type.functions.push_back(function);
-            ++index;
-        }
-        type.vtableSize = uint16_t(inherited + index);
+    } else if (type.name != "IUnknown") {
+        fail(type.name + ": only IUnknown has no base");
     }
+    if (type.dual && !type.imported && !type.external) {
+        bool fromDispatch = false;
+        for (int32_t b = type.base; b >= 0; b = library.types[size_t(b)].base) {
+            fromDispatch = fromDispatch || library.types[size_t(b)].name == "IDispatch";
+        }
+        if (!fromDispatch) {
+            fail(type.name + ": a dual interface must derive from IDispatch");
+        }
+    }
+    return ancestry;
+}
 
-    size_t coclass = interfaces.size();
-    for (const auto& item : root.at("coclasses")) {
+uint16_t parseFunctionFlags(const nlohmann::json& member, const std::string& owner) {
+    uint16_t flags = 0;
+    if (!member.contains("flags")) {
+        return flags;
+    }
+    for (const auto& f : member.at("flags")) {
+        std::string name = f.get<std::string>();
+        flags |= name == "restricted"        ? kFuncRestricted
+                 : name == "hidden"          ? kFuncHidden
+                 : name == "source"          ? kFuncSource
+                 : name == "defaultcollelem" ? kFuncDefaultCollElem
+                                             : (fail(owner + ": unknown flag " + name), 0);
+    }
+    return flags;
+}
+
+// The parameters as declared, then the [retval] one when the member has a result.
+void parseParams(const nlohmann::json& member, const std::string& owner, const LibraryDescription& library,
+                 Function& function) {
+    if (member.contains("params")) {
+        for (const auto& p : member.at("params")) {
+            Param param;
+            param.name = text(p, "name", owner + " parameter");
+            param.type = parseType(library, text(p, "type", owner + "(" + param.name + ")"), owner);
+            param.flags = flag(p, "out") ? kParamOut : kParamIn;
+            if (flag(p, "optional")) {
+                param.flags |= kParamOptional;
+            }
+            function.params.push_back(param);
+        }
+    }
+    std::string resultType = text(member, "result", owner, false);
+    if (!resultType.empty()) {
+        Param retval;
+        retval.name = "pVal";
+        retval.type = parseType(library, resultType, owner);
+        ++retval.type.indirection;
+        retval.flags = kParamOut | kParamRetval;
+        function.params.push_back(retval);
+    }
+}
+
+// The identifiers and kinds of one interface's members so far.
+using SeenMembers = std::set<std::pair<int32_t, uint16_t>>;
+
+// The member at position index of an interface at the given level of its chain.
+Function parseFunction(const nlohmann::json& member, const Type& type, const Ancestry& ancestry, uint16_t index,
+                       const LibraryDescription& library, SeenMembers& seen) {
+    Function function;
+    function.name = text(member, "name", type.name + " member");
+    std::string owner = type.name + "::" + function.name;
+    function.doc = text(member, "doc", owner, false);
+    std::string kind = text(member, "kind", owner);
+    function.invokeKind = kind == "method" ? 1 : kind == "propget" ? 2 : kind == "propput" ? 4 : 0;
+    if (!function.invokeKind) {
+        fail(owner + ": kind must be method, propget or propput");
+    }
+    // Members without an identifier get the automatic ones: 0x60000000, then the level of the
+    // interface in its inheritance chain, then the position.
+    function.memberId = member.contains("id")
+                            ? member.at("id").get<int32_t>()
+                            : int32_t(0x60000000u + (uint32_t(ancestry.level) << 16) + index);
+    if (!seen.insert({function.memberId, function.invokeKind}).second) {
+        fail(owner + ": the identifier is used twice for the same kind of member");
+    }
+    function.funcFlags = parseFunctionFlags(member, owner);
+    parseParams(member, owner, library, function);
+    std::string returns = text(member, "returns", owner, false);
+    function.result = parseType(library, returns.empty() ? "HRESULT" : returns, owner);
+    function.vtableIndex = uint16_t(ancestry.inherited + index);
+    return function;
+}
+
+// The second pass over one interface: its base, functions and vtable slots.
+void defineInterface(const nlohmann::json& item, size_t i, LibraryDescription& library) {
+    const Ancestry ancestry = resolveBase(item, i, library);
+    Type& type = library.types[i];
+    SeenMembers seen;
+    uint16_t index = 0;
+    for (const auto& member : item.at("members")) {
+        type.functions.push_back(parseFunction(member, type, ancestry, index, library, seen));
+        ++index;
+    }
+    type.vtableSize = uint16_t(ancestry.inherited + index);
+}
+
+void linkCoclasses(const nlohmann::json& coclasses, size_t first, LibraryDescription& library) {
+    size_t coclass = first;
+    for (const auto& item : coclasses) {
         Type& type = library.types[coclass++];
         std::string implemented = text(item, "implements", type.name);
         int32_t index = library.find(implemented);
@@ -361,6 +389,27 @@ LibraryDescription LibraryDescription::parse(const std::string& jsonText) {
         }
         type.implemented.push_back(index);
     }
+}
+
+} // namespace
+
+LibraryDescription LibraryDescription::parse(const std::string& jsonText) {
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(jsonText);
+    } catch (const nlohmann::json::exception& e) {
+        fail(std::string("the description is not valid JSON: ") + e.what());
+    }
+    LibraryDescription library;
+    parseHeader(root.at("library"), library);
+    const auto& interfaces = root.at("interfaces");
+    const auto& coclasses = root.at("coclasses");
+    declareTypes(interfaces, coclasses, library);
+    // Bases are declared before their users, so one pass in order defines every interface.
+    for (size_t i = 0; i < interfaces.size(); ++i) {
+        defineInterface(interfaces[i], i, library);
+    }
+    linkCoclasses(coclasses, interfaces.size(), library);
     return library;
 }
 

@@ -81,67 +81,71 @@ void TypeLibraryWriter::putTypeRef(std::vector<uint8_t>& out, size_t at, const T
     put32(out, at + fmt::typeref::kUserType, type.userType < 0 ? fmt::kNone : uint32_t(type.userType));
 }
 
-std::vector<uint8_t> TypeLibraryWriter::write() {
-    // Gather the records first; strings are numbered as they are met.
-    uint32_t libName = stringIndex(m_library.name);
-    uint32_t libDoc = stringIndex(m_library.doc);
-    uint32_t functionCount = 0;
-    uint32_t paramCount = 0;
-    uint32_t implCount = 0;
+TypeLibraryWriter::Layout TypeLibraryWriter::plan() {
+    // Strings are numbered as they are met: the library's first, then each type's, function's and
+    // parameter's in order.
+    stringIndex(m_library.name);
+    stringIndex(m_library.doc);
+    Layout layout;
     for (const auto& type : m_library.types) {
         stringIndex(type.name);
         stringIndex(type.doc);
-        functionCount += uint32_t(type.functions.size());
-        implCount += uint32_t(type.implemented.size());
+        layout.functionCount += uint32_t(type.functions.size());
+        layout.implCount += uint32_t(type.implemented.size());
         for (const auto& function : type.functions) {
             stringIndex(function.name);
             stringIndex(function.doc);
-            paramCount += uint32_t(function.params.size());
+            layout.paramCount += uint32_t(function.params.size());
             for (const auto& param : function.params) {
                 stringIndex(param.name);
             }
         }
     }
-    uint32_t typeCount = uint32_t(m_library.types.size());
-    uint32_t stringsOffset = fmt::kHeaderSize;
-    uint32_t typesOffset = stringsOffset + uint32_t(m_strings.size()) * fmt::kStringRecordSize;
-    uint32_t functionsOffset = typesOffset + typeCount * fmt::kTypeRecordSize;
-    uint32_t paramsOffset = functionsOffset + functionCount * fmt::kFunctionRecordSize;
-    uint32_t implsOffset = paramsOffset + paramCount * fmt::kParamRecordSize;
-    uint32_t textOffset = implsOffset + implCount * fmt::kImplRecordSize;
+    layout.typeCount = uint32_t(m_library.types.size());
+    layout.stringsOffset = fmt::kHeaderSize;
+    layout.typesOffset = layout.stringsOffset + uint32_t(m_strings.size()) * fmt::kStringRecordSize;
+    layout.functionsOffset = layout.typesOffset + layout.typeCount * fmt::kTypeRecordSize;
+    layout.paramsOffset = layout.functionsOffset + layout.functionCount * fmt::kFunctionRecordSize;
+    layout.implsOffset = layout.paramsOffset + layout.paramCount * fmt::kParamRecordSize;
+    layout.textOffset = layout.implsOffset + layout.implCount * fmt::kImplRecordSize;
     uint32_t textSize = 0;
-    for (const auto& s : m_strings) {
-        textSize += uint32_t(s.size()) * 2;
+    for (const auto& text : m_strings) {
+        textSize += uint32_t(text.size()) * 2;
     }
-    std::vector<uint8_t> out(textOffset + textSize, 0);
+    layout.fileSize = layout.textOffset + textSize;
+    return layout;
+}
 
+void TypeLibraryWriter::writeHeader(std::vector<uint8_t>& out, const Layout& layout) {
     std::memcpy(out.data(), fmt::kMagic, sizeof fmt::kMagic);
     put32(out, fmt::header::kVersion, fmt::kFormatVersion);
-    put32(out, fmt::header::kFileSize, uint32_t(out.size()));
+    put32(out, fmt::header::kFileSize, layout.fileSize);
     put32(out, fmt::header::kStringCount, uint32_t(m_strings.size()));
-    put32(out, fmt::header::kStringsOffset, stringsOffset);
-    put32(out, fmt::header::kTypeCount, typeCount);
-    put32(out, fmt::header::kTypesOffset, typesOffset);
-    put32(out, fmt::header::kFunctionCount, functionCount);
-    put32(out, fmt::header::kFunctionsOffset, functionsOffset);
-    put32(out, fmt::header::kParamCount, paramCount);
-    put32(out, fmt::header::kParamsOffset, paramsOffset);
-    put32(out, fmt::header::kImplCount, implCount);
-    put32(out, fmt::header::kImplsOffset, implsOffset);
+    put32(out, fmt::header::kStringsOffset, layout.stringsOffset);
+    put32(out, fmt::header::kTypeCount, layout.typeCount);
+    put32(out, fmt::header::kTypesOffset, layout.typesOffset);
+    put32(out, fmt::header::kFunctionCount, layout.functionCount);
+    put32(out, fmt::header::kFunctionsOffset, layout.functionsOffset);
+    put32(out, fmt::header::kParamCount, layout.paramCount);
+    put32(out, fmt::header::kParamsOffset, layout.paramsOffset);
+    put32(out, fmt::header::kImplCount, layout.implCount);
+    put32(out, fmt::header::kImplsOffset, layout.implsOffset);
     putGuid(out, fmt::header::kLibraryGuid, m_library.guid);
     put32(out, fmt::header::kLcid, m_library.lcid);
     put16(out, fmt::header::kMajor, m_library.major);
     put16(out, fmt::header::kMinor, m_library.minor);
     put16(out, fmt::header::kSysKind, 3);    // SYS_WIN64: the library describes 64-bit interfaces
     put16(out, fmt::header::kLibFlags, 0x8); // LIBFLAG_FHASDISKIMAGE
-    put32(out, fmt::header::kName, libName);
-    put32(out, fmt::header::kDoc, libDoc);
+    put32(out, fmt::header::kName, stringIndex(m_library.name));
+    put32(out, fmt::header::kDoc, stringIndex(m_library.doc));
     put32(out, fmt::header::kHelpFile, fmt::kNone);
     put32(out, fmt::header::kHelpContext, 0);
+}
 
-    uint32_t text = textOffset;
+void TypeLibraryWriter::writeStrings(std::vector<uint8_t>& out, const Layout& layout) const {
+    uint32_t text = layout.textOffset;
     for (size_t i = 0; i < m_strings.size(); ++i) {
-        size_t at = stringsOffset + i * fmt::kStringRecordSize;
+        size_t at = layout.stringsOffset + i * fmt::kStringRecordSize;
         put32(out, at, text);
         put32(out, at + 4, uint32_t(m_strings[i].size()));
         for (char16_t c : m_strings[i]) {
@@ -149,53 +153,65 @@ std::vector<uint8_t> TypeLibraryWriter::write() {
             text += 2;
         }
     }
+}
 
-    uint32_t nextFunction = 0;
-    uint32_t nextParam = 0;
-    uint32_t nextImpl = 0;
+void TypeLibraryWriter::writeFunction(std::vector<uint8_t>& out, const Layout& layout, const Function& function,
+                                      Cursor& cursor) {
+    size_t f = layout.functionsOffset + size_t(cursor.function++) * fmt::kFunctionRecordSize;
+    put32(out, f + fmt::function::kMemberId, uint32_t(function.memberId));
+    put16(out, f + fmt::function::kInvokeKind, function.invokeKind);
+    put16(out, f + fmt::function::kFuncFlags, function.funcFlags);
+    put32(out, f + fmt::function::kName, stringIndex(function.name));
+    put32(out, f + fmt::function::kDoc, stringIndex(function.doc));
+    put32(out, f + fmt::function::kHelpContext, 0);
+    put16(out, f + fmt::function::kVtableIndex, function.vtableIndex);
+    put32(out, f + fmt::function::kFirstParam, cursor.param);
+    put32(out, f + fmt::function::kParamCount, uint32_t(function.params.size()));
+    putTypeRef(out, f + fmt::function::kResult, function.result);
+    for (const auto& param : function.params) {
+        size_t p = layout.paramsOffset + size_t(cursor.param++) * fmt::kParamRecordSize;
+        put32(out, p + fmt::param::kName, stringIndex(param.name));
+        put16(out, p + fmt::param::kFlags, param.flags);
+        putTypeRef(out, p + fmt::param::kType, param.type);
+    }
+}
+
+void TypeLibraryWriter::writeType(std::vector<uint8_t>& out, const Layout& layout, size_t index, Cursor& cursor) {
+    const Type& type = m_library.types[index];
+    size_t at = layout.typesOffset + index * fmt::kTypeRecordSize;
+    put16(out, at + fmt::type::kKind, type.kind == Type::Interface ? 3 : 5); // TKIND_INTERFACE, TKIND_COCLASS
+    put16(out, at + fmt::type::kFlags, type.typeFlags);
+    putGuid(out, at + fmt::type::kGuid, type.guid);
+    put32(out, at + fmt::type::kName, stringIndex(type.name));
+    put32(out, at + fmt::type::kDoc, stringIndex(type.doc));
+    put32(out, at + fmt::type::kHelpContext, 0);
+    put16(out, at + fmt::type::kMajor, 0);
+    put16(out, at + fmt::type::kMinor, 0);
+    put32(out, at + fmt::type::kBase, type.base < 0 ? fmt::kNone : uint32_t(type.base));
+    put32(out, at + fmt::type::kFirstFunction, cursor.function);
+    put32(out, at + fmt::type::kFunctionCount, uint32_t(type.functions.size()));
+    put32(out, at + fmt::type::kFirstImpl, cursor.impl);
+    put32(out, at + fmt::type::kImplCount, uint32_t(type.implemented.size()));
+    put32(out, at + fmt::type::kAttributes,
+          (type.external ? fmt::type::kExternal : 0) | (type.dual ? fmt::type::kDual : 0));
+    for (const auto& function : type.functions) {
+        writeFunction(out, layout, function, cursor);
+    }
+    for (size_t k = 0; k < type.implemented.size(); ++k) {
+        size_t im = layout.implsOffset + size_t(cursor.impl++) * fmt::kImplRecordSize;
+        put32(out, im + fmt::impl::kType, uint32_t(type.implemented[k]));
+        put32(out, im + fmt::impl::kFlags, k == 0 ? 0x1u : 0u); // IMPLTYPEFLAG_FDEFAULT
+    }
+}
+
+std::vector<uint8_t> TypeLibraryWriter::write() {
+    const Layout layout = plan();
+    std::vector<uint8_t> out(layout.fileSize, 0);
+    writeHeader(out, layout);
+    writeStrings(out, layout);
+    Cursor cursor;
     for (size_t t = 0; t < m_library.types.size(); ++t) {
-        const Type& type = m_library.types[t];
-        size_t at = typesOffset + t * fmt::kTypeRecordSize;
-        put16(out, at + fmt::type::kKind,
-              type.kind == Type::Interface ? 3 : 5); // TKIND_INTERFACE, TKIND_COCLASS
-        put16(out, at + fmt::type::kFlags, type.typeFlags);
-        putGuid(out, at + fmt::type::kGuid, type.guid);
-        put32(out, at + fmt::type::kName, stringIndex(type.name));
-        put32(out, at + fmt::type::kDoc, stringIndex(type.doc));
-        put32(out, at + fmt::type::kHelpContext, 0);
-        put16(out, at + fmt::type::kMajor, 0);
-        put16(out, at + fmt::type::kMinor, 0);
-        put32(out, at + fmt::type::kBase, type.base < 0 ? fmt::kNone : uint32_t(type.base));
-        put32(out, at + fmt::type::kFirstFunction, nextFunction);
-        put32(out, at + fmt::type::kFunctionCount, uint32_t(type.functions.size()));
-        put32(out, at + fmt::type::kFirstImpl, nextImpl);
-        put32(out, at + fmt::type::kImplCount, uint32_t(type.implemented.size()));
-        put32(out, at + fmt::type::kAttributes,
-              (type.external ? fmt::type::kExternal : 0) | (type.dual ? fmt::type::kDual : 0));
-        for (const auto& function : type.functions) {
-            size_t f = functionsOffset + size_t(nextFunction++) * fmt::kFunctionRecordSize;
-            put32(out, f + fmt::function::kMemberId, uint32_t(function.memberId));
-            put16(out, f + fmt::function::kInvokeKind, function.invokeKind);
-            put16(out, f + fmt::function::kFuncFlags, function.funcFlags);
-            put32(out, f + fmt::function::kName, stringIndex(function.name));
-            put32(out, f + fmt::function::kDoc, stringIndex(function.doc));
-            put32(out, f + fmt::function::kHelpContext, 0);
-            put16(out, f + fmt::function::kVtableIndex, function.vtableIndex);
-            put32(out, f + fmt::function::kFirstParam, nextParam);
-            put32(out, f + fmt::function::kParamCount, uint32_t(function.params.size()));
-            putTypeRef(out, f + fmt::function::kResult, function.result);
-            for (const auto& param : function.params) {
-                size_t p = paramsOffset + size_t(nextParam++) * fmt::kParamRecordSize;
-                put32(out, p + fmt::param::kName, stringIndex(param.name));
-                put16(out, p + fmt::param::kFlags, param.flags);
-                putTypeRef(out, p + fmt::param::kType, param.type);
-            }
-        }
-        for (size_t k = 0; k < type.implemented.size(); ++k) {
-            size_t im = implsOffset + size_t(nextImpl++) * fmt::kImplRecordSize;
-            put32(out, im + fmt::impl::kType, uint32_t(type.implemented[k]));
-            put32(out, im + fmt::impl::kFlags, k == 0 ? 0x1u : 0u); // IMPLTYPEFLAG_FDEFAULT
-        }
+        writeType(out, layout, t, cursor);
     }
     return out;
 }
