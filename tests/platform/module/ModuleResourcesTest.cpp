@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
 #include <fstream>
@@ -302,11 +303,11 @@ TEST_F(ModuleResources, FilesThatAreNoModulesAreRefusedAtOnce) {
         EXPECT_EQ(readAsData(c.path), c.expected) << c.name;
         EXPECT_EQ(loadTypeLib(tvp::fromUtf8(c.path)), c.typeLibrary) << c.name;
     }
-    // A sound module without resources loads as data and has none.
-    char16_t path[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
-    EXPECT_EQ(readAsData(tvp::toUtf8(path)), "error " + std::to_string(ERROR_RESOURCE_DATA_NOT_FOUND));
-    EXPECT_EQ(loadTypeLib(path), TYPE_E_CANTLOADLIBRARY);
+    // A sound module without resources (the C library) loads as data and has none.
+    Dl_info info{};
+    ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&dlopen), &info));
+    EXPECT_EQ(readAsData(info.dli_fname), "error " + std::to_string(ERROR_RESOURCE_DATA_NOT_FOUND));
+    EXPECT_EQ(loadTypeLib(tvp::fromUtf8(info.dli_fname)), TYPE_E_CANTLOADLIBRARY);
 }
 
 TEST_F(ModuleResources, DamagedModulesAreRefused) {

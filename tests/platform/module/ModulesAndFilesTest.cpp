@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -114,11 +115,11 @@ TEST(Modules, LoadsSharedObjectsWithTheirExportsAndResources) {
     EXPECT_EQ(GetModuleHandleW(u"SampleModule.dll"), nullptr);
     EXPECT_FALSE(FreeLibrary(module));
 
-    // A module without a type library: the test program.
+    // A module without a type library: the C library.
     ITypeLib* library = nullptr;
-    char16_t program[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
-    EXPECT_EQ(LoadTypeLib(program, &library), TYPE_E_CANTLOADLIBRARY);
+    Dl_info info{};
+    ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&dlopen), &info));
+    EXPECT_EQ(LoadTypeLib(wide(info.dli_fname).c_str(), &library), TYPE_E_CANTLOADLIBRARY);
 
     SetLastError(0);
     EXPECT_EQ(LoadLibraryW(u"NoSuchLibrary.dll"), nullptr);
