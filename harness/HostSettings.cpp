@@ -78,7 +78,8 @@ HostSettings HostSettings::fromJson(const nlohmann::json& document, const std::s
                 } else if (value.is_number_integer() && shape != ConfigShape::kText) {
                     // Numbers are the host's unsigned 32-bit words; a negative one is a mistake, not a
                     // word with its high bits set.
-                    if (value.is_number_unsigned() ? value.get<uint64_t>() > UINT32_MAX : value.get<int64_t>() < 0) {
+                    const bool negative = !value.is_number_unsigned() && value.get<int64_t>() < 0;
+                    if (negative || value.get<uint64_t>() > UINT32_MAX) {
                         throw std::runtime_error("\"config\": value of kind " + key +
                                                  " must be a whole number from 0 to 4294967295");
                     }

@@ -72,6 +72,17 @@ TEST(HostSettings, ValuesOfTheWrongShapeAreErrorsThatSayWhere) {
     }
 }
 
+// A document built in code keeps signed numbers signed; the range holds for them too.
+TEST(HostSettings, SignedNumbersFromCodeAreHeldToTheSameRange) {
+    for (int64_t number : {int64_t(-1), int64_t(4294967296)}) {
+        SCOPED_TRACE(number);
+        nlohmann::json document = {{"config", {{"20", number}}}};
+        EXPECT_THROW(harness::HostSettings::fromJson(document, ""), std::runtime_error);
+    }
+    nlohmann::json document = {{"config", {{"20", int64_t(4294967295)}}}};
+    EXPECT_EQ(std::get<uint32_t>(harness::HostSettings::fromJson(document, "").config().at(20)), 4294967295u);
+}
+
 TEST(HostSettings, EveryDocumentedShapeIsAccepted) {
     harness::TempDir dir;
     const char* good = R"({
