@@ -12,6 +12,8 @@
 #include "harness/TempDir.h"
 #include "harness/TestHost.h"
 
+using namespace tavui;
+
 namespace {
 
 TEST(HostSettings, ReadsEverySection) {
