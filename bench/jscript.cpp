@@ -11,8 +11,9 @@
 #include <objbase.h>
 #include <oleauto.h>
 
+#include "harness/ScriptSite.h"
 #include "harness/ScriptTestObject.h"
-#include <tvp/ComObject.h>
+#include <tvp/text.h>
 
 #include <benchmark/benchmark.h>
 
@@ -85,29 +86,6 @@ private:
     VARIANT m_ex{};
 };
 
-class BenchSite final : public tvp::ComObject<IActiveScriptSite> {
-public:
-    explicit BenchSite(BenchHost* host) : m_host(host) {}
-    HRESULT STDMETHODCALLTYPE GetLCID(LCID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR, DWORD, IUnknown** item, ITypeInfo**) override {
-        *item = static_cast<IDispatchEx*>(m_host);
-        m_host->AddRef();
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDocVersionString(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE OnScriptTerminate(const VARIANT*, const EXCEPINFO*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnStateChange(SCRIPTSTATE) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnScriptError(IActiveScriptError*) override {
-        std::fprintf(stderr, "script error in benchmark\n");
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE OnEnterScript() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnLeaveScript() override { return S_OK; }
-
-private:
-    BenchHost* m_host;
-};
-
 const char16_t* const kScript = uR"(
 function read(n) { var s = 0; for (var i = 0; i < n; i++) s += W.value; return s; }
 function call(n) { var s = 0; for (var i = 0; i < n; i++) s += W.add(i, 1); return s; }
@@ -121,13 +99,14 @@ W.ex = 2;
 struct Engine {
     Engine() {
         host = new BenchHost();
-        site = new BenchSite(host);
+        site = harness::ScriptSite::create();
+        site->addItem(u"W", static_cast<IDispatchEx*>(host));
         CLSID clsid;
         CLSIDFromProgID(u"JScript", &clsid);
         CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript,
                          reinterpret_cast<void**>(&engine));
         engine->QueryInterface(IID_IActiveScriptParse, reinterpret_cast<void**>(&parser));
-        engine->SetScriptSite(site);
+        engine->SetScriptSite(site.get());
         parser->InitNew();
         engine->AddNamedItem(u"W", SCRIPTITEM_ISVISIBLE);
         parser->ParseScriptText(kScript, nullptr, nullptr, nullptr, 0, 1, 0, nullptr, nullptr);
@@ -139,8 +118,10 @@ struct Engine {
         engine->Close();
         parser->Release();
         engine->Release();
-        site->Release();
         host->Release();
+        for (const auto& error : site->errors) {
+            std::fprintf(stderr, "script error in benchmark: %s\n", tvp::toUtf8(error.description).c_str());
+        }
     }
     DISPID id(const char16_t* name) {
         LPOLESTR names[1] = {const_cast<LPOLESTR>(name)};
@@ -171,7 +152,7 @@ struct Engine {
     }
 
     BenchHost* host;
-    BenchSite* site;
+    tvp::ComPtr<harness::ScriptSite> site;
     IActiveScript* engine = nullptr;
     IActiveScriptParse* parser = nullptr;
     IDispatch* global = nullptr;

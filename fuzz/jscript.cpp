@@ -8,6 +8,7 @@
 #include <objbase.h>
 #include <oleauto.h>
 
+#include "harness/ScriptSite.h"
 #include "harness/ScriptTestObject.h"
 #include <tvp/text.h>
 
@@ -200,70 +201,6 @@ private:
     std::map<DISPID, Stored> m_stored;
 };
 
-class FuzzSite final : public IActiveScriptSite, public IActiveScriptSiteInterruptPoll {
-public:
-    explicit FuzzSite(FuzzHost* host) : m_host(host) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-        if (riid == IID_IUnknown || riid == IID_IActiveScriptSite) {
-            *object = static_cast<IActiveScriptSite*>(this);
-        } else if (riid == IID_IActiveScriptSiteInterruptPoll) {
-            *object = static_cast<IActiveScriptSiteInterruptPoll*>(this);
-        } else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG r = --m_refs;
-        if (r == 0) {
-            delete this;
-        }
-        return r;
-    }
-    HRESULT STDMETHODCALLTYPE GetLCID(LCID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item,
-                                          ITypeInfo** typeInfo) override {
-        if (typeInfo) {
-            *typeInfo = nullptr;
-        }
-        if (item) {
-            *item = nullptr;
-        }
-        if ((mask & SCRIPTINFO_IUNKNOWN) && item && std::u16string(name) == u"W") {
-            *item = static_cast<IDispatchEx*>(m_host);
-            m_host->AddRef();
-        }
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDocVersionString(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE OnScriptTerminate(const VARIANT*, const EXCEPINFO*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnStateChange(SCRIPTSTATE) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnScriptError(IActiveScriptError* error) override {
-        EXCEPINFO info{};
-        if (SUCCEEDED(error->GetExceptionInfo(&info))) {
-            SysFreeString(info.bstrDescription);
-            SysFreeString(info.bstrSource);
-            SysFreeString(info.bstrHelpFile);
-        }
-        BSTR line = nullptr;
-        if (SUCCEEDED(error->GetSourceLineText(&line))) {
-            SysFreeString(line);
-        }
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE OnEnterScript() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnLeaveScript() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE QueryContinue() override { return ++m_polls < 4 ? S_OK : S_FALSE; }
-
-private:
-    ULONG m_refs{1};
-    int m_polls{0};
-    FuzzHost* m_host;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -272,7 +209,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::u16string code = tvp::fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
     auto* host = new FuzzHost();
-    auto* site = new FuzzSite(host);
+    // The site publishes W and stops a script at its fourth poll.
+    tvp::ComPtr<harness::ScriptSite> site = harness::ScriptSite::create();
+    site->addItem(u"W", static_cast<IDispatchEx*>(host));
+    site->continueQuery = [polls = &site->polls] { return *polls < 4; };
     IActiveScript* engine = nullptr;
     CLSID clsid;
     if (CLSIDFromProgID(u"JScript", &clsid) != S_OK ||
@@ -289,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limit.vt = VT_I4;
     limit.lVal = 16 * 1024 * 1024;
     property->SetProperty(TVP_SCRIPTPROP_MEMORYLIMIT, nullptr, &limit);
-    engine->SetScriptSite(site);
+    engine->SetScriptSite(site.get());
     parser->InitNew();
     engine->AddNamedItem(u"W", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE);
     // Parsed before the start (compiled now, run at the start), then once more after it.
@@ -314,7 +254,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     property->Release();
     parser->Release();
     engine->Release();
-    site->Release();
     host->Release();
     return 0;
 }

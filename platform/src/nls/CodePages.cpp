@@ -179,16 +179,45 @@ extern "C" BOOL WINAPI IsValidCodePage(UINT codePage) {
     return tvp::codePageName(codePage) != nullptr;
 }
 
-extern "C" int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, LPWSTR dst,
-                                          int dstChars) {
-    if (!src || srcBytes == 0 || srcBytes < -1 || dstChars < 0 || (dstChars > 0 && !dst)) {
+namespace {
+
+// The argument checks the two conversions share: a source with a length, or -1 for a terminated one; a
+// destination that is there whenever it has room; a code page the platform knows, where CP_ACP and the
+// other system aliases stand for the system code page. Answers the code page to convert through, or 0
+// with ERROR_INVALID_PARAMETER set.
+UINT conversionPage(UINT codePage, const void* src, int srcLength, const void* dst, int dstLength) {
+    if (!src || srcLength == 0 || srcLength < -1 || dstLength < 0 || (dstLength > 0 && !dst)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    UINT page =
+    const UINT page =
         tvp::codePageName(codePage) ? codePage : (codePage <= CP_THREAD_ACP ? tvp::systemCodePage() : 0);
     if (!page) {
         SetLastError(ERROR_INVALID_PARAMETER);
+    }
+    return page;
+}
+
+// The answer of a conversion: the length it needs when dstLength is 0, else the text copied to dst, or
+// 0 with ERROR_INSUFFICIENT_BUFFER when it does not fit.
+template <class Char> int deliver(const std::basic_string<Char>& text, Char* dst, int dstLength) {
+    if (dstLength == 0) {
+        return int(text.size());
+    }
+    if (text.size() > size_t(dstLength)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(dst, text.data(), text.size() * sizeof(Char));
+    return int(text.size());
+}
+
+} // namespace
+
+extern "C" int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, LPWSTR dst,
+                                          int dstChars) {
+    const UINT page = conversionPage(codePage, src, srcBytes, dst, dstChars);
+    if (!page) {
         return 0;
     }
     // UTF-8 named explicitly takes no flag but MB_ERR_INVALID_CHARS. The system code page is UTF-8 only on
@@ -207,15 +236,7 @@ extern "C" int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
-    if (dstChars == 0) {
-        return int(result.text.size());
-    }
-    if (result.text.size() > size_t(dstChars)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::memcpy(dst, result.text.data(), result.text.size() * sizeof(char16_t));
-    return int(result.text.size());
+    return deliver(result.text, dst, dstChars);
 }
 
 extern "C" int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcChars, LPSTR dst,
@@ -223,14 +244,8 @@ extern "C" int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR sr
     if (usedDefaultChar) {
         *usedDefaultChar = FALSE;
     }
-    if (!src || srcChars == 0 || srcChars < -1 || dstBytes < 0 || (dstBytes > 0 && !dst)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    UINT page =
-        tvp::codePageName(codePage) ? codePage : (codePage <= CP_THREAD_ACP ? tvp::systemCodePage() : 0);
+    const UINT page = conversionPage(codePage, src, srcChars, dst, dstBytes);
     if (!page) {
-        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     if (codePage == CP_UTF8) {
@@ -261,21 +276,12 @@ extern "C" int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR sr
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
-    if (dstBytes == 0) {
-        if (result.lossy && usedDefaultChar && page != CP_UTF8) {
-            *usedDefaultChar = TRUE;
-        }
-        return int(result.text.size());
-    }
-    if (result.text.size() > size_t(dstBytes)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    if (result.lossy && usedDefaultChar && page != CP_UTF8) {
+    const int written = deliver(result.text, dst, dstBytes);
+    // The default character counts as used only when the conversion is answered (a size or the text).
+    if (written > 0 && result.lossy && usedDefaultChar && page != CP_UTF8) {
         *usedDefaultChar = TRUE;
     }
-    std::memcpy(dst, result.text.data(), result.text.size());
-    return int(result.text.size());
+    return written;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <winuser.h>
 #include <wingdi.h>
 
+#include <tvp/assert.h>
 #include <tvp/testing/icon.h>
 
 #include <cstring>
@@ -72,6 +73,7 @@ uint32_t pixelAt(const BYTE* row, int x, int bitCount, const BYTE* colours, uint
         return 0xFF000000 | uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
     }
     default: {
+        TV_ASSERT(bitCount == 32, "the record's bit count was checked before any pixel is decoded");
         const BYTE* q = row + size_t(x) * 4;
         return uint32_t(q[3]) << 24 | uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
     }

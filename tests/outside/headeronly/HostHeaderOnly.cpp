@@ -1,7 +1,8 @@
 // A host's view of the engine: this program includes the public header and nothing else of the
-// project, and names everything a host driver module needs from it. It fails to compile when a name
-// is missing or a record changes its shape, and fails at run time when an operation moves to another
-// slot of its interface, because hosts built against an older header would then call the wrong one.
+// project, names everything a host driver module needs from it, and links with libtavui.so alone. It
+// fails to compile when a name is missing or a record changes its shape, fails to link when the library
+// stops exporting the entry, and fails at run time when an operation moves to another slot of its
+// interface, because hosts built against an older header would then call the wrong one.
 #include <tavui/host.h>
 
 #include <cstddef>
@@ -216,6 +217,14 @@ void checkUse() {
     device.Flags = DPS_NOPERMISSION;
     check(info.cbSize == sizeof(PROPSHEETUI_INFO) && document.fMode == 10 && device.Flags == 1,
           "sheet records");
+
+    // The one exported entry: a context, counted once for its caller.
+    iContext* context = getDevIC();
+    check(context != nullptr, "getDevIC answers a context");
+    if (context) {
+        check(context->retain() == 2 && context->release() == 1, "the caller holds the one reference");
+        check(context->release() == 0, "the last release ends the context");
+    }
 
     try {
         throw TavTextException("Invalid Type");

@@ -22,7 +22,7 @@ TEST(JScriptEngine, RegisteredUnderItsProgIdAndFollowsTheStates) {
               E_UNEXPECTED);
     EXPECT_EQ(engine->SetScriptState(SCRIPTSTATE_STARTED), E_UNEXPECTED);
 
-    ComPtr<TestSite> site = TestSite::create();
+    ComPtr<ScriptSite> site = ScriptSite::create();
     EXPECT_EQ(parser->InitNew(), S_OK);
     EXPECT_EQ(parser->InitNew(), E_UNEXPECTED);
     EXPECT_EQ(engine->SetScriptSite(site.get()), S_OK);

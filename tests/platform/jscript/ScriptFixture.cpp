@@ -40,7 +40,7 @@ ScriptFixture::ScriptFixture() {
         return;
     }
     EXPECT_EQ(engine.as(parser), S_OK);
-    site = TestSite::create();
+    site = ScriptSite::create();
     EXPECT_EQ(engine->SetScriptSite(site.get()), S_OK);
     EXPECT_EQ(parser->InitNew(), S_OK);
     tester = TestObject::create(u"T");

@@ -2,7 +2,8 @@
 // script-side expect() reports to.
 #pragma once
 
-#include "TestSite.h"
+#include "TestObject.h"
+#include "harness/ScriptSite.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace jstest {
+
+using harness::ReportedError;
+using harness::ScriptSite;
 
 class ScriptFixture {
 public:
@@ -31,7 +35,7 @@ public:
 
     ComPtr<IActiveScript> engine;
     ComPtr<IActiveScriptParse> parser;
-    ComPtr<TestSite> site;
+    ComPtr<ScriptSite> site;
     ComPtr<TestObject> tester;
     std::vector<std::string> failures;
     int checks{0};

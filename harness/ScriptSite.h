@@ -1,15 +1,16 @@
-// The script site of the engine's tests: named items, recorded errors and call-backs.
+// The script site that tests, benchmarks and fuzz targets give the script engine: named items, a
+// record of the errors, state changes, item requests, entries and polls, and call-backs that let a test
+// steer the engine from inside the site.
 #pragma once
 
-#include "TestObject.h"
-
 #include <activscp.h>
+#include <tvp/ComPtr.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace jstest {
+namespace harness {
 
 struct ReportedError {
     std::u16string description;
@@ -22,12 +23,13 @@ struct ReportedError {
     std::u16string source;
 };
 
-class TestSite final : public IActiveScriptSite,
+class ScriptSite final : public IActiveScriptSite,
                        public IActiveScriptSiteWindow,
                        public IActiveScriptSiteInterruptPoll {
 public:
-    static ComPtr<TestSite> create();
+    static tvp::ComPtr<ScriptSite> create();
 
+    // Publishes `object` under `name` (GetItemInfo hands it out, counted, for SCRIPTINFO_IUNKNOWN).
     void addItem(const std::u16string& name, IUnknown* object);
 
     std::vector<ReportedError> errors;
@@ -63,10 +65,10 @@ public:
     HRESULT STDMETHODCALLTYPE QueryContinue() override;
 
 private:
-    TestSite() = default;
-    ~TestSite() = default;
+    ScriptSite() = default;
+    ~ScriptSite() = default;
     ULONG m_refs{1};
-    std::vector<std::pair<std::u16string, ComPtr<IUnknown>>> m_items;
+    std::vector<std::pair<std::u16string, tvp::ComPtr<IUnknown>>> m_items;
 };
 
-} // namespace jstest
+} // namespace harness

@@ -1,18 +1,28 @@
-#include "TestSite.h"
+#include "harness/ScriptSite.h"
 
-namespace jstest {
+#include <oleauto.h>
 
-ComPtr<TestSite> TestSite::create() {
-    ComPtr<TestSite> site;
-    site.attach(new TestSite());
+namespace harness {
+
+namespace {
+
+std::u16string bstrText(BSTR s) {
+    return s ? std::u16string(s, SysStringLen(s)) : std::u16string();
+}
+
+} // namespace
+
+tvp::ComPtr<ScriptSite> ScriptSite::create() {
+    tvp::ComPtr<ScriptSite> site;
+    site.attach(new ScriptSite());
     return site;
 }
 
-void TestSite::addItem(const std::u16string& name, IUnknown* object) {
-    m_items.emplace_back(name, ComPtr<IUnknown>(object));
+void ScriptSite::addItem(const std::u16string& name, IUnknown* object) {
+    m_items.emplace_back(name, tvp::ComPtr<IUnknown>(object));
 }
 
-HRESULT TestSite::QueryInterface(REFIID riid, void** object) {
+HRESULT ScriptSite::QueryInterface(REFIID riid, void** object) {
     if (riid == IID_IUnknown || riid == IID_IActiveScriptSite) {
         *object = static_cast<IActiveScriptSite*>(this);
     } else if (riid == IID_IActiveScriptSiteWindow) {
@@ -27,11 +37,11 @@ HRESULT TestSite::QueryInterface(REFIID riid, void** object) {
     return S_OK;
 }
 
-ULONG TestSite::AddRef() {
+ULONG ScriptSite::AddRef() {
     return ++m_refs;
 }
 
-ULONG TestSite::Release() {
+ULONG ScriptSite::Release() {
     const ULONG r = --m_refs;
     if (r == 0) {
         delete this;
@@ -39,11 +49,11 @@ ULONG TestSite::Release() {
     return r;
 }
 
-HRESULT TestSite::GetLCID(LCID*) {
+HRESULT ScriptSite::GetLCID(LCID*) {
     return E_NOTIMPL;
 }
 
-HRESULT TestSite::GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) {
+HRESULT ScriptSite::GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, ITypeInfo** typeInfo) {
     itemRequests.emplace_back(name);
     if (item) {
         *item = nullptr;
@@ -66,20 +76,20 @@ HRESULT TestSite::GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** item, IType
     return S_OK;
 }
 
-HRESULT TestSite::GetDocVersionString(BSTR*) {
+HRESULT ScriptSite::GetDocVersionString(BSTR*) {
     return E_NOTIMPL;
 }
 
-HRESULT TestSite::OnScriptTerminate(const VARIANT*, const EXCEPINFO*) {
+HRESULT ScriptSite::OnScriptTerminate(const VARIANT*, const EXCEPINFO*) {
     return S_OK;
 }
 
-HRESULT TestSite::OnStateChange(SCRIPTSTATE state) {
+HRESULT ScriptSite::OnStateChange(SCRIPTSTATE state) {
     states.push_back(state);
     return S_OK;
 }
 
-HRESULT TestSite::OnScriptError(IActiveScriptError* error) {
+HRESULT ScriptSite::OnScriptError(IActiveScriptError* error) {
     ReportedError r;
     EXCEPINFO info{};
     if (SUCCEEDED(error->GetExceptionInfo(&info))) {
@@ -107,17 +117,17 @@ HRESULT TestSite::OnScriptError(IActiveScriptError* error) {
     return errorAnswer;
 }
 
-HRESULT TestSite::OnEnterScript() {
+HRESULT ScriptSite::OnEnterScript() {
     ++enters;
     return S_OK;
 }
 
-HRESULT TestSite::OnLeaveScript() {
+HRESULT ScriptSite::OnLeaveScript() {
     ++leaves;
     return S_OK;
 }
 
-HRESULT TestSite::GetWindow(HWND* window) {
+HRESULT ScriptSite::GetWindow(HWND* window) {
     if (!window) {
         return E_POINTER;
     }
@@ -125,13 +135,13 @@ HRESULT TestSite::GetWindow(HWND* window) {
     return S_OK;
 }
 
-HRESULT TestSite::EnableModeless(BOOL) {
+HRESULT ScriptSite::EnableModeless(BOOL) {
     return S_OK;
 }
 
-HRESULT TestSite::QueryContinue() {
+HRESULT ScriptSite::QueryContinue() {
     ++polls;
     return !continueQuery || continueQuery() ? S_OK : S_FALSE;
 }
 
-} // namespace jstest
+} // namespace harness
