@@ -295,8 +295,9 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
             return TRUE;
         }
         Target t(dc, true);
-        auto [from, to] = clipRows(t);
-        paintClosedFigure(t, r, [from, to](const RECT& s) { return ellipseRegion(s, from, to); });
+        // Named copies rather than structured bindings: older compilers cannot capture the latter.
+        const std::pair<int, int> rows = clipRows(t);
+        paintClosedFigure(t, r, [rows](const RECT& s) { return ellipseRegion(s, rows.first, rows.second); });
         return TRUE;
     });
 }
