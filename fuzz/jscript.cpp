@@ -1,7 +1,7 @@
 // Arbitrary script text through ParseScriptText and the start of a fresh engine, against a small host
 // object with a property, a method, stored values, enumeration, a callable default member and a
 // call-back into script. The engine runs with a small memory cap and a site that stops every script
-// after a few polls, so that every input ends quickly; the fuzzer looks for crashes, leaks, hangs and
+// at its first poll, so that every input ends quickly; the fuzzer looks for crashes, leaks, hangs and
 // sanitizer reports.
 #include <activscp.h>
 #include <dispex.h>
@@ -209,10 +209,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::u16string code = tvp::fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
     auto* host = new FuzzHost();
-    // The site publishes W and stops a script at its fourth poll.
+    // The site publishes W and stops a script at its first poll: a looping input then costs one poll
+    // interval instead of several, which is what bounds the executions a second, and a longer run of the
+    // same loop reaches no new code.
     tvp::ComPtr<harness::ScriptSite> site = harness::ScriptSite::create();
     site->addItem(u"W", static_cast<IDispatchEx*>(host));
-    site->continueQuery = [polls = &site->polls] { return *polls < 4; };
+    site->continueQuery = [] { return false; };
     IActiveScript* engine = nullptr;
     CLSID clsid;
     if (CLSIDFromProgID(u"JScript", &clsid) != S_OK ||
