@@ -6,7 +6,7 @@
 #
 # declares the generated source; add it to the module's sources.
 add_executable(modrsrc ${CMAKE_SOURCE_DIR}/tools/modrsrc/main.cpp)
-target_include_directories(modrsrc PRIVATE ${CMAKE_SOURCE_DIR}/platform/include)
+target_include_directories(modrsrc PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/include)
 
 function(tavui_module_resources output)
     list(LENGTH ARGN count)

@@ -8,6 +8,7 @@
 // loaded and in its file when it is read as data. An output whose content did not change is left
 // alone so that dependants are not rebuilt.
 #include "SectionWriter.h"
+#include "tools/common/WriteIfChanged.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include <iterator>
 #include <sstream>
 #include <sys/stat.h>
+
+using tools::writeIfChanged;
 
 namespace {
 
@@ -80,19 +83,6 @@ std::string source(const std::vector<uint8_t>& section) {
     }
     out << "\n};\n\n} // namespace\n";
     return out.str();
-}
-
-bool writeIfChanged(const std::string& path, const std::string& content) {
-    std::ifstream existing(path, std::ios::binary);
-    if (existing) {
-        std::string old((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
-        if (old == content) {
-            return true;
-        }
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    return bool(out);
 }
 
 } // namespace

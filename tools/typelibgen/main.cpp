@@ -9,28 +9,14 @@
 #include "CppWriter.h"
 #include "LibraryDescription.h"
 #include "TypeLibraryWriter.h"
+#include "tools/common/WriteIfChanged.h"
 
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 
-namespace {
-
-bool writeIfChanged(const std::string& path, const std::string& content) {
-    std::ifstream existing(path, std::ios::binary);
-    if (existing) {
-        std::string old((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
-        if (old == content) {
-            return true;
-        }
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    return bool(out);
-}
-
-} // namespace
+using tools::writeIfChanged;
 
 int main(int argc, char** argv) {
     if (argc != 3) {
