@@ -270,3 +270,53 @@ WINUSERAPI BOOL WINAPI DestroyIcon(HICON hIcon);
 // every call is recorded there.
 WINUSERAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 }
+
+// Keyboard hooks: a chain per thread, the newest hook called first.
+#define WH_KEYBOARD 2
+#define HC_ACTION 0
+#define HC_NOREMOVE 3
+typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
+
+// Cursors: the system cursors are fixed handles; a module's cursors come from its cursor resources.
+#define IDC_ARROW MAKEINTRESOURCEW(32512)
+#define IDC_IBEAM MAKEINTRESOURCEW(32513)
+#define IDC_WAIT MAKEINTRESOURCEW(32514)
+#define IDC_CROSS MAKEINTRESOURCEW(32515)
+#define IDC_UPARROW MAKEINTRESOURCEW(32516)
+#define IDC_SIZENWSE MAKEINTRESOURCEW(32642)
+#define IDC_SIZENESW MAKEINTRESOURCEW(32643)
+#define IDC_SIZEWE MAKEINTRESOURCEW(32644)
+#define IDC_SIZENS MAKEINTRESOURCEW(32645)
+#define IDC_SIZEALL MAKEINTRESOURCEW(32646)
+#define IDC_NO MAKEINTRESOURCEW(32648)
+#define IDC_HAND MAKEINTRESOURCEW(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCEW(32650)
+#define IDC_HELP MAKEINTRESOURCEW(32651)
+#define RT_CURSOR MAKEINTRESOURCEW(1)
+#define RT_GROUP_CURSOR MAKEINTRESOURCEW(12)
+
+// Modal loops tell the owner that their queue is empty (WM_ENTERIDLE, wParam the kind of loop).
+#define WM_ENTERIDLE 0x0121
+#define MSGF_DIALOGBOX 0
+#define MSGF_MESSAGEBOX 1
+#define MSGF_MENU 2
+
+extern "C" {
+// Installs a hook procedure at the head of the calling thread's chain. Only WH_KEYBOARD exists on this
+// platform; the thread is the caller's (0 or its own identifier). The keyboard hook is called with
+// HC_ACTION for every key message that the queue hands out with removal; a non-zero answer swallows it.
+WINUSERAPI HHOOK WINAPI SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);
+// Removes a hook; safe inside the hook's own call, which then goes on to the rest of the chain.
+WINUSERAPI BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk);
+// Calls the next hook of the chain that is running (hhk is not needed to find it); 0 past the end.
+WINUSERAPI LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
+
+// With a null module, one of the IDC_ system cursors (always the same handle); with a module, the
+// cursor resource of that name (RT_GROUP_CURSOR and RT_CURSOR), loaded once per module and name.
+WINUSERAPI HCURSOR WINAPI LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
+// Makes the cursor current (null hides it) and answers the previous one.
+WINUSERAPI HCURSOR WINAPI SetCursor(HCURSOR hCursor);
+WINUSERAPI HCURSOR WINAPI GetCursor(void);
+// Destroys a cursor that was not loaded shared; system and resource cursors stay.
+WINUSERAPI BOOL WINAPI DestroyCursor(HCURSOR hCursor);
+}
