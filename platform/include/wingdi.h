@@ -1,5 +1,5 @@
-// GDI: device contexts, drawing objects, bitmaps and device-independent bitmaps, regions, shapes and
-// blits, and the drawing functions of USER that work on them. Values are those of the public Windows
+// GDI: device contexts, drawing objects, bitmaps and device-independent bitmaps, regions, shapes, blits,
+// fonts and text. The drawing functions of USER are in winuser.h. Values are those of the public Windows
 // documentation.
 #pragma once
 
@@ -86,6 +86,56 @@ typedef LOGFONTW LOGFONT;
 #define DEFAULT_QUALITY 0
 #define NONANTIALIASED_QUALITY 3
 #define DEFAULT_PITCH 0
+#define FIXED_PITCH 1
+#define VARIABLE_PITCH 2
+#define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
+#define FF_SWISS 0x20
+#define FF_MODERN 0x30
+#define FF_SCRIPT 0x40
+#define FF_DECORATIVE 0x50
+#define CLEARTYPE_QUALITY 5
+#define ANTIALIASED_QUALITY 4
+#define PROOF_QUALITY 2
+#define DRAFT_QUALITY 1
+
+typedef struct tagTEXTMETRICW {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    WCHAR tmFirstChar;
+    WCHAR tmLastChar;
+    WCHAR tmDefaultChar;
+    WCHAR tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+} TEXTMETRICW, *PTEXTMETRICW, *LPTEXTMETRICW;
+typedef TEXTMETRICW TEXTMETRIC;
+
+// tmPitchAndFamily: TMPF_FIXED_PITCH set means a variable pitch.
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_DEVICE 0x08
+#define TMPF_TRUETYPE 0x04
+
+// ExtTextOutW options.
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+#define ETO_GLYPH_INDEX 0x0010
+#define ETO_RTLREADING 0x0080
+#define ETO_IGNORELANGUAGE 0x1000
+#define ETO_PDY 0x2000
 
 // Device-independent bitmaps.
 #define BI_RGB 0L
@@ -536,36 +586,42 @@ WINGDIAPI BOOL WINAPI AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, 
                                  int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn);
 WINGDIAPI BOOL WINAPI GradientFill(HDC hdc, PTRIVERTEX pVertex, ULONG nVertex, PVOID pMesh, ULONG nMesh, ULONG ulMode);
 
-// Fonts. Text drawing comes with the font back-end; the objects already exist.
+// Fonts and text. Faces map through a fixed table, case-insensitively, to the Liberation families:
+// "Arial", "Tahoma", "Verdana", "MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Microsoft Sans
+// Serif", "Segoe UI", "Helvetica", "Calibri", "Trebuchet MS" and "System" to Liberation Sans; "Times New
+// Roman", "Times", "Georgia", "Cambria" and "MS Serif" to Liberation Serif; "Courier New", "Courier",
+// "Consolas", "Lucida Console", "Fixedsys" and "Terminal" to Liberation Mono. Any other face, and an
+// empty one, takes Liberation Sans and reports itself as "Arial". A weight of FW_SEMIBOLD or more is
+// bold. A negative height is the em size in pixels, a positive one the cell height (ascent + descent),
+// 0 a 16-pixel cell; sizes above 2048 pixels are drawn at 2048. Glyphs are monochrome, hinted by the
+// fonts' own instructions, so metrics and pixels are the same on every machine. Characters a font lacks,
+// and unpaired surrogates, draw the missing-glyph box.
 WINGDIAPI HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf);
 WINGDIAPI HFONT WINAPI CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
                                    DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
                                    DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
                                    LPCWSTR pszFaceName);
+WINGDIAPI BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
+// The extent of a text: the sum of its advances and the font's cell height.
+WINGDIAPI BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
+WINGDIAPI BOOL WINAPI GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString, int nMaxExtent,
+                                            LPINT lpnFit, LPINT lpnDx, LPSIZE lpSize);
+WINGDIAPI BOOL WINAPI GetCharWidth32W(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
+WINGDIAPI int WINAPI GetTextFaceW(HDC hdc, int c, LPWSTR lpName);
+// Text at a reference point placed by the text alignment. Inside a path, the glyph outlines join it.
+WINGDIAPI BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
+WINGDIAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWSTR lpString, UINT c,
+                                  const INT* lpDx);
 
-// The drawing functions of USER.
-WINGDIAPI HDC WINAPI GetDC(HWND hWnd);
-WINGDIAPI int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
-// hbr may be a brush or a system colour index + 1.
-WINGDIAPI int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
-WINGDIAPI int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
-WINGDIAPI BOOL WINAPI InvertRect(HDC hDC, const RECT* lprc);
-// The classic grey scheme until SetSysColors changes it.
-WINGDIAPI DWORD WINAPI GetSysColor(int nIndex);
-WINGDIAPI HBRUSH WINAPI GetSysColorBrush(int nIndex);
-WINGDIAPI BOOL WINAPI SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues);
-
-WINGDIAPI BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
-WINGDIAPI BOOL WINAPI SetRectEmpty(LPRECT lprc);
-WINGDIAPI BOOL WINAPI IsRectEmpty(const RECT* lprc);
-WINGDIAPI BOOL WINAPI OffsetRect(LPRECT lprc, int dx, int dy);
-WINGDIAPI BOOL WINAPI InflateRect(LPRECT lprc, int dx, int dy);
-WINGDIAPI BOOL WINAPI IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
-WINGDIAPI BOOL WINAPI UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
-WINGDIAPI BOOL WINAPI PtInRect(const RECT* lprc, POINT pt);
-WINGDIAPI BOOL WINAPI EqualRect(const RECT* lprc1, const RECT* lprc2);
 }
 
 #define GetObject GetObjectW
 #define CreateFontIndirect CreateFontIndirectW
 #define CreateFont CreateFontW
+#define GetTextMetrics GetTextMetricsW
+#define GetTextExtentPoint32 GetTextExtentPoint32W
+#define GetTextExtentExPoint GetTextExtentExPointW
+#define GetCharWidth32 GetCharWidth32W
+#define GetTextFace GetTextFaceW
+#define TextOut TextOutW
+#define ExtTextOut ExtTextOutW

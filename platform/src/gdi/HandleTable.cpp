@@ -277,48 +277,6 @@ bool brushPixel(DeviceContext* dc, HBRUSH handle, bool mono, uint32_t& pixel) {
     return true;
 }
 
-namespace {
-
-COLORREF g_sysColors[COLOR_MENUBAR + 1] = {
-    RGB(192, 192, 192), // scroll bar
-    RGB(0, 128, 128),   // desktop
-    RGB(0, 0, 128),     // active caption
-    RGB(128, 128, 128), // inactive caption
-    RGB(192, 192, 192), // menu
-    RGB(255, 255, 255), // window
-    RGB(0, 0, 0),       // window frame
-    RGB(0, 0, 0),       // menu text
-    RGB(0, 0, 0),       // window text
-    RGB(255, 255, 255), // caption text
-    RGB(192, 192, 192), // active border
-    RGB(192, 192, 192), // inactive border
-    RGB(128, 128, 128), // application workspace
-    RGB(0, 0, 128),     // highlight
-    RGB(255, 255, 255), // highlight text
-    RGB(192, 192, 192), // button face
-    RGB(128, 128, 128), // button shadow
-    RGB(128, 128, 128), // grey text
-    RGB(0, 0, 0),       // button text
-    RGB(192, 192, 192), // inactive caption text
-    RGB(255, 255, 255), // button highlight
-    RGB(0, 0, 0),       // 3-D dark shadow
-    RGB(223, 223, 223), // 3-D light
-    RGB(0, 0, 0),       // tooltip text
-    RGB(255, 255, 225), // tooltip background
-    RGB(192, 192, 192), // (unused)
-    RGB(0, 0, 255),     // hot-tracked item
-    RGB(16, 132, 208),  // active caption gradient
-    RGB(181, 181, 181), // inactive caption gradient
-    RGB(0, 0, 128),     // menu highlight
-    RGB(192, 192, 192), // menu bar
-};
-
-} // namespace
-
-COLORREF sysColor(int index) {
-    return index >= 0 && index <= COLOR_MENUBAR ? g_sysColors[index] : 0;
-}
-
 } // namespace tvp::gdi
 
 using namespace tvp::gdi;
@@ -489,27 +447,11 @@ HFONT WINAPI CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientat
     return CreateFontIndirectW(&lf);
 }
 
-DWORD WINAPI GetSysColor(int nIndex) {
-    return sysColor(nIndex);
-}
-
 HBRUSH WINAPI GetSysColorBrush(int nIndex) {
     if (nIndex < 0 || nIndex > COLOR_MENUBAR) {
         return nullptr;
     }
     return table().sysBrushes[nIndex];
-}
-
-BOOL WINAPI SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues) {
-    if (cElements < 0 || (cElements > 0 && (!lpaElements || !lpaRgbValues))) {
-        return FALSE;
-    }
-    for (int i = 0; i < cElements; ++i) {
-        if (lpaElements[i] >= 0 && lpaElements[i] <= COLOR_MENUBAR) {
-            g_sysColors[lpaElements[i]] = lpaRgbValues[i] & 0xFFFFFF;
-        }
-    }
-    return TRUE;
 }
 
 } // extern "C"
