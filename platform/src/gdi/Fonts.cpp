@@ -231,9 +231,11 @@ struct RealFont::Key {
     int pixels;
     int width; // 0: as designed
     int escapement;
+    bool underline;
+    bool strikeOut;
     bool operator<(const Key& o) const {
-        return std::tie(family, bold, italic, pixels, width, escapement) <
-               std::tie(o.family, o.bold, o.italic, o.pixels, o.width, o.escapement);
+        return std::tie(family, bold, italic, pixels, width, escapement, underline, strikeOut) <
+               std::tie(o.family, o.bold, o.italic, o.pixels, o.width, o.escapement, o.underline, o.strikeOut);
     }
 };
 
@@ -301,7 +303,7 @@ RealFont* RealFont::of(const LOGFONTW& lf) {
     int escapement = int(((long long)lf.lfEscapement % 3600 + 3600) % 3600);
 
     static std::list<std::pair<Key, std::unique_ptr<RealFont>>> cache; // most recently used first
-    Key key{mapping.family, bold, italic, pixels, width, escapement};
+    Key key{mapping.family, bold, italic, pixels, width, escapement, lf.lfUnderline != 0, lf.lfStrikeOut != 0};
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (!(it->first < key) && !(key < it->first)) {
             cache.splice(cache.begin(), cache, it);
