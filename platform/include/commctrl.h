@@ -55,3 +55,116 @@
 #define UDS_HORZ 0x0040
 #define UDS_NOTHOUSANDS 0x0080
 #define UDS_HOTTRACK 0x0100
+
+// Image lists: images of one size kept side by side, each with an optional mask, drawn opaque, through
+// their mask or blended with a colour, with overlay images on top. Values are those of the public
+// Windows documentation.
+#include <wingdi.h>
+
+#ifndef WINCOMMCTRLAPI
+#define WINCOMMCTRLAPI TVP_EXPORT
+#endif
+
+struct _IMAGELIST;
+typedef struct _IMAGELIST* HIMAGELIST;
+
+#define CLR_NONE 0xFFFFFFFFL
+#define CLR_DEFAULT 0xFF000000L
+#define CLR_HILIGHT CLR_DEFAULT
+
+#define ILC_MASK 0x00000001
+#define ILC_COLOR 0x00000000
+#define ILC_COLORDDB 0x000000FE
+#define ILC_COLOR4 0x00000004
+#define ILC_COLOR8 0x00000008
+#define ILC_COLOR16 0x00000010
+#define ILC_COLOR24 0x00000018
+#define ILC_COLOR32 0x00000020
+#define ILC_PALETTE 0x00000800
+#define ILC_MIRROR 0x00002000
+#define ILC_PERITEMMIRROR 0x00008000
+
+#define ILD_NORMAL 0x00000000
+#define ILD_TRANSPARENT 0x00000001
+#define ILD_BLEND25 0x00000002
+#define ILD_FOCUS ILD_BLEND25
+#define ILD_BLEND50 0x00000004
+#define ILD_SELECTED ILD_BLEND50
+#define ILD_BLEND ILD_BLEND50
+#define ILD_MASK 0x00000010
+#define ILD_IMAGE 0x00000020
+#define ILD_OVERLAYMASK 0x00000F00
+#define INDEXTOOVERLAYMASK(i) ((i) << 8)
+
+typedef struct _IMAGEINFO {
+    HBITMAP hbmImage;
+    HBITMAP hbmMask;
+    int Unused1;
+    int Unused2;
+    RECT rcImage;
+} IMAGEINFO, *LPIMAGEINFO;
+
+extern "C" {
+// A list of images cx by cy pixels. Whatever colour depth the flags name, images are kept in 32-bit
+// colour; ILC_MASK gives each image a mask. Sizes of 0 or less, and images larger than the drawing
+// layer's pixel budget, are refused (null). cInitial and cGrow are hints only.
+WINCOMMCTRLAPI HIMAGELIST WINAPI ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow);
+// Functions given a handle that is not a live image list fail (FALSE, -1, 0 or CLR_NONE).
+WINCOMMCTRLAPI BOOL WINAPI ImageList_Destroy(HIMAGELIST himl);
+// Adds the images of a bitmap cut into cx-wide pieces (a remainder narrower than cx is dropped; a bitmap
+// narrower than cx adds nothing and fails), with the mask cut from hbmMask (1 = transparent) or, for a
+// masked list without one, no transparent pixels. Answers the index of the first new image, or -1. The
+// caller's bitmaps are copied and left unchanged.
+WINCOMMCTRLAPI int WINAPI ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask);
+// As ImageList_Add, the mask being the pixels of colour crMask (compared exactly); the list keeps those
+// pixels black so that its images can be drawn through the mask.
+WINCOMMCTRLAPI int WINAPI ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask);
+// Replaces image i (or appends, i = -1) by an icon scaled to the list's size. Answers the index or -1.
+WINCOMMCTRLAPI int WINAPI ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon);
+#define ImageList_AddIcon(himl, hicon) ImageList_ReplaceIcon(himl, -1, hicon)
+WINCOMMCTRLAPI BOOL WINAPI ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask);
+// Removes image i, or every image for i = -1; the later images move down one place.
+WINCOMMCTRLAPI BOOL WINAPI ImageList_Remove(HIMAGELIST himl, int i);
+#define ImageList_RemoveAll(himl) ImageList_Remove(himl, -1)
+WINCOMMCTRLAPI int WINAPI ImageList_GetImageCount(HIMAGELIST himl);
+WINCOMMCTRLAPI BOOL WINAPI ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
+// Changes the image size, removing every image.
+WINCOMMCTRLAPI BOOL WINAPI ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy);
+// The list's own bitmaps (image i at x = i * cx), valid until the list changes, and the image's place.
+WINCOMMCTRLAPI BOOL WINAPI ImageList_GetImageInfo(HIMAGELIST himl, int i, IMAGEINFO* pImageInfo);
+// The colour drawn behind masked images by ILD_NORMAL; CLR_NONE (the default) draws them transparently.
+WINCOMMCTRLAPI COLORREF WINAPI ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk);
+WINCOMMCTRLAPI COLORREF WINAPI ImageList_GetBkColor(HIMAGELIST himl);
+// Makes image iImage overlay number iOverlay (1 to 15), drawn over an image through its own mask when a
+// draw names it with INDEXTOOVERLAYMASK(iOverlay).
+WINCOMMCTRLAPI BOOL WINAPI ImageList_SetOverlayImage(HIMAGELIST himl, int iImage, int iOverlay);
+// Draws image i with its top-left corner at (x, y). ILD_NORMAL: on the list's background colour, or
+// through the mask when that is CLR_NONE; ILD_TRANSPARENT: through the mask; ILD_MASK: the mask alone
+// (black where the image is, white where it is transparent); ILD_IMAGE: the image without its mask;
+// ILD_BLEND25 / ILD_BLEND50: the image mixed 25 % / 50 % with the highlight colour. Images of lists
+// without a mask are drawn opaque. An index out of range draws nothing and fails.
+WINCOMMCTRLAPI BOOL WINAPI ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
+// As ImageList_Draw, limited to the image's first dx columns and dy rows (0 = all), with rgbBk in place
+// of the list's background colour (CLR_DEFAULT = the list's, CLR_NONE = transparent) and rgbFg the colour
+// blended in (CLR_DEFAULT = the highlight colour, CLR_NONE = no blending).
+WINCOMMCTRLAPI BOOL WINAPI ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, int dy,
+                                            COLORREF rgbBk, COLORREF rgbFg, UINT fStyle);
+}
+
+// Subclassing through a chain kept by the window: each subclass procedure is called with its own
+// identifier and reference data, and DefSubclassProc passes the message on to the next one in the
+// chain, the last one passing it to the window's own procedure.
+typedef LRESULT(CALLBACK* SUBCLASSPROC)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR uIdSubclass,
+                                        DWORD_PTR dwRefData);
+extern "C" {
+// Installs the pair (procedure, identifier) at the head of the chain, or replaces the reference data
+// of a pair already installed.
+WINCOMMCTRLAPI BOOL WINAPI SetWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdSubclass,
+                                             DWORD_PTR dwRefData);
+WINCOMMCTRLAPI BOOL WINAPI GetWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdSubclass,
+                                             DWORD_PTR* pdwRefData);
+// Safe while the pair's procedure runs: the chain goes on past it.
+WINCOMMCTRLAPI BOOL WINAPI RemoveWindowSubclass(HWND hWnd, SUBCLASSPROC pfnSubclass, UINT_PTR uIdSubclass);
+// Called only from inside a subclass procedure; 0 elsewhere.
+WINCOMMCTRLAPI LRESULT WINAPI DefSubclassProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+}

@@ -264,6 +264,19 @@ extern "C" {
 WINUSERAPI HICON WINAPI CreateIconFromResourceEx(PBYTE presbits, DWORD dwResSize, BOOL fIcon, DWORD dwVer,
                                                  int cxDesired, int cyDesired, UINT Flags);
 WINUSERAPI BOOL WINAPI DestroyIcon(HICON hIcon);
+// Draws an icon at (xLeft, yTop), scaled to cxWidth by cyWidth (0 = its own size, or 32 with
+// DI_DEFAULTSIZE). DI_NORMAL: the mask ANDed, then the colour image XORed, or an image with an alpha
+// channel blended by it; DI_MASK alone copies the mask (white where the screen shows through), DI_IMAGE
+// alone copies the colour image. A brush fills the rectangle first. DrawIcon draws at 32 by 32.
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+#define DI_COMPAT 0x0004
+#define DI_DEFAULTSIZE 0x0008
+#define DI_NOMIRROR 0x0010
+WINUSERAPI BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
+                                  UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
+WINUSERAPI BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
 // Shows a modal message box and answers the button that closed it (IDOK ... IDCONTINUE). A null caption
 // reads "Error". Answers 0, with the last error set, for a style whose button set is not one of the
 // seven. The headless platform has no user to ask: the answer comes from tvp::MessageBoxPolicy, and
