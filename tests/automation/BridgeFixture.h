@@ -16,6 +16,9 @@
 #include <vector>
 
 #include <oleauto.h>
+#include <ocidl.h>
+#include <tvp/text.h>
+#include <ZorOV.h>
 #include <tvp/ComPtr.h>
 #include <tvp/testing/MessageBoxPolicy.h>
 
