@@ -5,6 +5,10 @@
 //   MethodCall     s += W.add(i, 1)        (host method call with two arguments)
 //   ExpandoRead    s += W.ex               (a value the script stored on the host object)
 //   HandlerCall    host -> script handler  (Invoke(DISPID_VALUE) of a script function from C++)
+// A host object's names are not known in advance (a host may add members at any time), so the engine
+// binds it through a Proxy whose traps ask the host. The *_DuktapeProxy baselines bind W the same raw way
+// (a Proxy with native traps, the only way plain Duktape binds names it learns late): the ratio to them is
+// the price of automation itself; the ratio to the plain baselines adds the price of the Proxy.
 #include <activscp.h>
 #include <dispex.h>
 #include <duktape/duktape.h>
@@ -18,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -204,6 +209,86 @@ struct Baseline {
     duk_context* ctx;
 };
 
+// The proxy baseline: W is a Proxy over an empty object whose native get and set traps answer `value`
+// (3), `add` (a native function made once) and `ex` (a value kept in C++), as a host would.
+struct ProxyBaseline {
+    static duk_ret_t get(duk_context* c) {
+        // [target key receiver]
+        ProxyBaseline* self = current;
+        const char* key = duk_get_string(c, 1);
+        if (!key) {
+            return 0;
+        }
+        if (std::strcmp(key, "value") == 0) {
+            duk_push_int(c, 3);
+            return 1;
+        }
+        if (std::strcmp(key, "add") == 0) {
+            duk_push_heapptr(c, self->add);
+            return 1;
+        }
+        if (std::strcmp(key, "ex") == 0) {
+            duk_push_int(c, self->ex);
+            return 1;
+        }
+        return 0;
+    }
+    static duk_ret_t set(duk_context* c) {
+        // [target key value receiver]
+        ProxyBaseline* self = current;
+        const char* key = duk_get_string(c, 1);
+        if (key && std::strcmp(key, "ex") == 0) {
+            self->ex = duk_get_int(c, 2);
+        }
+        duk_push_true(c);
+        return 1;
+    }
+    // The traps find their baseline here: one runs at a time.
+    static inline ProxyBaseline* current = nullptr;
+    ProxyBaseline() {
+        current = this;
+        ctx = duk_create_heap_default();
+        duk_push_c_function(
+            ctx,
+            [](duk_context* c) -> duk_ret_t {
+                duk_push_int(c, duk_get_int(c, 0) + duk_get_int(c, 1));
+                return 1;
+            },
+            2);
+        add = duk_get_heapptr(ctx, -1);
+        duk_put_global_string(ctx, "\xFF" "add");
+        duk_push_object(ctx);
+        duk_push_object(ctx);
+        duk_push_c_function(ctx, &ProxyBaseline::get, 3);
+        duk_put_prop_string(ctx, -2, "get");
+        duk_push_c_function(ctx, &ProxyBaseline::set, 4);
+        duk_put_prop_string(ctx, -2, "set");
+        duk_push_proxy(ctx, 0);
+        duk_put_global_string(ctx, "W");
+        duk_peval_string_noresult(ctx, R"(
+            function read(n) { var s = 0; for (var i = 0; i < n; i++) s += W.value; return s; }
+            function call(n) { var s = 0; for (var i = 0; i < n; i++) s += W.add(i, 1); return s; }
+            function expando(n) { var s = 0; for (var i = 0; i < n; i++) s += W.ex; return s; }
+            W.ex = 2;
+        )");
+    }
+    ~ProxyBaseline() {
+        duk_destroy_heap(ctx);
+        current = nullptr;
+    }
+    double run(const char* function, int n) {
+        duk_get_global_string(ctx, function);
+        duk_push_int(ctx, n);
+        duk_pcall(ctx, 1);
+        const double r = duk_get_number(ctx, -1);
+        duk_pop(ctx);
+        return r;
+    }
+    duk_context* ctx;
+    void* add{nullptr};
+    int ex{0};
+};
+
 void scriptLoop(benchmark::State& state, const char16_t* function) {
     Engine engine;
     const DISPID id = engine.id(function);
@@ -221,6 +306,23 @@ void baselineLoop(benchmark::State& state, const char* function) {
     state.SetItemsProcessed(state.iterations() * kLoop);
 }
 
+void proxyLoop(benchmark::State& state, const char* function) {
+    ProxyBaseline baseline;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(baseline.run(function, kLoop));
+    }
+    state.SetItemsProcessed(state.iterations() * kLoop);
+}
+
+void PropertyRead_DuktapeProxy(benchmark::State& state) {
+    proxyLoop(state, "read");
+}
+void MethodCall_DuktapeProxy(benchmark::State& state) {
+    proxyLoop(state, "call");
+}
+void ExpandoRead_DuktapeProxy(benchmark::State& state) {
+    proxyLoop(state, "expando");
+}
 void PropertyRead_Engine(benchmark::State& state) {
     scriptLoop(state, u"read");
 }
@@ -281,9 +383,12 @@ void HandlerCall_Duktape(benchmark::State& state) {
 
 BENCHMARK(PropertyRead_Engine);
 BENCHMARK(PropertyRead_Duktape);
+BENCHMARK(PropertyRead_DuktapeProxy);
 BENCHMARK(MethodCall_Engine);
 BENCHMARK(MethodCall_Duktape);
+BENCHMARK(MethodCall_DuktapeProxy);
 BENCHMARK(ExpandoRead_Engine);
 BENCHMARK(ExpandoRead_Duktape);
+BENCHMARK(ExpandoRead_DuktapeProxy);
 BENCHMARK(HandlerCall_Engine);
 BENCHMARK(HandlerCall_Duktape);

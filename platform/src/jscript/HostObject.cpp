@@ -40,6 +40,10 @@ private:
 };
 
 void freeExcepInfo(EXCEPINFO& info) {
+    // Almost every call succeeds and leaves the record empty.
+    if (!info.bstrSource && !info.bstrDescription && !info.bstrHelpFile) {
+        return;
+    }
     SysFreeString(info.bstrSource);
     SysFreeString(info.bstrDescription);
     SysFreeString(info.bstrHelpFile);

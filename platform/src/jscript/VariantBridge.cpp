@@ -321,9 +321,7 @@ void VariantBridge::toVariant(ScriptRuntime& rt, duk_idx_t index, VARIANT* out) 
 DispatchArguments::~DispatchArguments() {
     VARIANT* values = m_count <= kInline ? m_inline : m_values.data();
     for (size_t i = 0; i < m_count; ++i) {
-        // Numbers, booleans and the empty values hold nothing to release.
-        const VARTYPE vt = values[i].vt;
-        if (vt != VT_I4 && vt != VT_R8 && vt != VT_BOOL && vt != VT_EMPTY && vt != VT_NULL) {
+        if (holdsResources(values[i].vt)) {
             VariantClear(&values[i]);
         }
     }
@@ -344,7 +342,7 @@ void DispatchArguments::setPositional(ScriptRuntime& rt, duk_idx_t first, duk_id
     first = duk_normalize_index(ctx, first);
     VARIANT* values = reserve(static_cast<size_t>(count));
     for (duk_idx_t i = 0; i < count; ++i) {
-        VariantInit(&values[i]);
+        values[i].vt = VT_EMPTY;
     }
     for (duk_idx_t i = 0; i < count; ++i) {
         VariantBridge::toVariant(rt, first + i, &values[count - 1 - i]);
@@ -363,14 +361,6 @@ void DispatchArguments::setPropertyValue(ScriptRuntime& rt, duk_idx_t index) {
     m_params.cArgs = 1;
     m_params.rgdispidNamedArgs = &m_putId;
     m_params.cNamedArgs = 1;
-}
-
-ScopedVariant::ScopedVariant() {
-    VariantInit(&m_value);
-}
-
-ScopedVariant::~ScopedVariant() {
-    VariantClear(&m_value);
 }
 
 } // namespace tvp::js

@@ -3,6 +3,7 @@
 
 #include <duktape/duktape.h>
 #include <oaidl.h>
+#include <oleauto.h>
 
 #include <vector>
 
@@ -57,11 +58,44 @@ private:
     DISPPARAMS m_params{nullptr, nullptr, 0, 0};
 };
 
+// False for the variant types whose value is held in place (numbers, booleans, the empty values): those
+// need no VariantClear.
+inline bool holdsResources(VARTYPE vt) {
+    switch (vt) {
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BOOL:
+    case VT_ERROR:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
+        return false;
+    default:
+        return true;
+    }
+}
+
 // A VARIANT that clears itself.
 class ScopedVariant {
 public:
-    ScopedVariant();
-    ~ScopedVariant();
+    ScopedVariant() { m_value.vt = VT_EMPTY; }
+    ~ScopedVariant() {
+        // Most results are numbers or booleans, which hold nothing to release.
+        if (holdsResources(m_value.vt)) {
+            VariantClear(&m_value);
+        }
+    }
     ScopedVariant(const ScopedVariant&) = delete;
     ScopedVariant& operator=(const ScopedVariant&) = delete;
     VARIANT* get() { return &m_value; }
