@@ -10,4 +10,10 @@ WINBASEAPI void WINAPI SetLastError(DWORD error);
 // number * numerator / denominator with a 64-bit intermediate, rounded half away from zero;
 // -1 when the denominator is 0 or the result does not fit 32 bits.
 WINBASEAPI int WINAPI MulDiv(int number, int numerator, int denominator);
+// The clock is virtual: it starts at the same time in every run and moves only when Sleep is called,
+// when an idle message loop jumps to its next timer, or when a test advances it. Sleep returns at once.
+WINBASEAPI DWORD WINAPI GetTickCount(void);
+WINBASEAPI ULONGLONG WINAPI GetTickCount64(void);
+WINBASEAPI void WINAPI Sleep(DWORD dwMilliseconds);
+#define INFINITE 0xFFFFFFFF
 }

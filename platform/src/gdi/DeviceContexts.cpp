@@ -265,22 +265,8 @@ BOOL WINAPI DeleteDC(HDC hdc) {
     return TRUE;
 }
 
-HDC WINAPI GetDC(HWND hWnd) {
-    if (hWnd) {
-        // Window contexts come with the window system.
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    return createSurfaceContext(screenBitmap(), POINT{0, 0}, Region(RECT{0, 0, kScreenWidth, kScreenHeight}));
-}
-
-int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
-    DeviceContext* dc = lookupDc(hDC);
-    if (!dc || dc->memory) {
-        return 0;
-    }
-    return DeleteDC(hDC) ? 1 : 0;
-}
+// GetDC and ReleaseDC come with the window system, which makes the contexts of windows and of the
+// screen (platform/src/user/Painting.cpp).
 
 int WINAPI SaveDC(HDC hdc) {
     return withDc(hdc, 0, [](DeviceContext* dc) {
