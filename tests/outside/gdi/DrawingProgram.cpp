@@ -172,3 +172,71 @@ TEST(DrawingProgram, HandlesAreCheckedAndNotReused) {
 }
 
 } // namespace
+
+namespace {
+
+HFONT dialogFont() {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                       FALSE, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH, u"MS Shell Dlg");
+}
+
+} // namespace
+
+TEST(DrawingProgram, DialogBaseUnitsFromTheDialogFont) {
+    Surface s(4, 4);
+    HFONT font = dialogFont();
+    HGDIOBJ old = SelectObject(s.dc, font);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(s.dc, &tm));
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32W(s.dc, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &size));
+    // The average width of the alphabet, rounded, and the cell height: the dialog base units.
+    int baseX = (size.cx / 26 + 1) / 2;
+    EXPECT_EQ(tm.tmHeight, 13);
+    EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+    EXPECT_EQ(size.cx, 322);
+    EXPECT_EQ(size.cy, 13);
+    EXPECT_EQ(baseX, 6);
+    WCHAR face[LF_FACESIZE]{};
+    ASSERT_GT(GetTextFaceW(s.dc, LF_FACESIZE, face), 0);
+    EXPECT_EQ(std::u16string(face), u"MS Shell Dlg");
+    SelectObject(s.dc, old);
+    DeleteObject(font);
+}
+
+TEST(DrawingProgram, TextExtentsAddUpAndTextLandsInsideThem) {
+    Surface s(120, 30);
+    HFONT font = dialogFont();
+    HGDIOBJ old = SelectObject(s.dc, font);
+    INT widths[5]{};
+    ASSERT_TRUE(GetCharWidth32W(s.dc, 'a', 'e', widths));
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32W(s.dc, u"abcde", 5, &size));
+    EXPECT_EQ(size.cx, widths[0] + widths[1] + widths[2] + widths[3] + widths[4]);
+
+    SetBkMode(s.dc, TRANSPARENT);
+    SetTextColor(s.dc, RGB(255, 0, 0));
+    ASSERT_TRUE(TextOutW(s.dc, 10, 5, u"abcde", 5));
+    int red = 0;
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < s.width; ++x) {
+            if (s.at(x, y) == 0xFF0000u) {
+                ++red;
+                EXPECT_TRUE(x >= 10 && x < 10 + size.cx && y >= 5 && y < 5 + size.cy) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(red, 20);
+
+    // DrawTextW measures a wrapped paragraph in whole lines.
+    RECT r{0, 0, size.cx + 2, 100};
+    int height = DrawTextW(s.dc, u"abcde abcde abcde", -1, &r, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_EQ(height, 3 * size.cy);
+    EXPECT_EQ(r.bottom, 3 * size.cy);
+    SelectObject(s.dc, old);
+    DeleteObject(font);
+}
