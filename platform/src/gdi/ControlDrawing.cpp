@@ -3,6 +3,8 @@
 #include "GdiObjects.h"
 #include "Raster.h"
 
+#include <tvp/testing/icon.h>
+
 #include <winerror.h>
 
 #include <algorithm>
@@ -506,14 +508,23 @@ BOOL WINAPI DrawStateW(HDC hdc, HBRUSH hbrFore, DRAWSTATEPROC qfnCallBack, LPARA
             cx = cx ? cx : size.cx;
             cy = cy ? cy : size.cy;
         }
+    } else if (type == DST_ICON) {
+        const tvp::IconImage* icon = tvp::iconImage(reinterpret_cast<HICON>(lData));
+        if (!icon && !qfnCallBack) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        if (icon && (cx == 0 || cy == 0)) {
+            cx = icon->width;
+            cy = icon->height;
+        }
     } else if (type == DST_COMPLEX) {
         if (!qfnCallBack) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
     } else {
-        // Icons are drawn with DrawIconEx; no other kind of image exists.
-        SetLastError(ERROR_NOT_SUPPORTED);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     if (cx <= 0 || cy <= 0 || tooLarge(cx, cy)) {
@@ -538,6 +549,9 @@ BOOL WINAPI DrawStateW(HDC hdc, HBRUSH hbrFore, DRAWSTATEPROC qfnCallBack, LPARA
         DrawTextW(hdc, text.data(), int(text.size()), &r, textFormat);
         return TRUE;
     }
+    if (plain && type == DST_ICON) {
+        return DrawIconEx(hdc, x, y, reinterpret_cast<HICON>(lData), cx, cy, 0, nullptr, DI_NORMAL);
+    }
 
     std::vector<uint32_t> image;
     BOOL callbackResult = TRUE;
@@ -560,6 +574,11 @@ BOOL WINAPI DrawStateW(HDC hdc, HBRUSH hbrFore, DRAWSTATEPROC qfnCallBack, LPARA
                 image[size_t(row) * size_t(cx) + size_t(col)] = v;
             }
         }
+    } else if (type == DST_ICON) {
+        // The icon over white: its transparent parts and its white pixels alike are background.
+        image = renderImage(hdc, cx, cy, [&](HDC mem) {
+            DrawIconEx(mem, 0, 0, reinterpret_cast<HICON>(lData), cx, cy, 0, nullptr, DI_NORMAL);
+        });
     } else {
         image = renderImage(hdc, cx, cy, [&](HDC mem) {
             RECT r{0, 0, cx, cy};

@@ -330,6 +330,44 @@ TEST(ControlDrawing, ComplexImagesComeFromTheCallback) {
     EXPECT_FALSE(DrawStateW(d.dc, nullptr, nullptr, 0, 0, 0, 0, 7, 7, DST_COMPLEX));
 }
 
+namespace {
+
+// A 2 x 2 icon: black at the top left, red at the top right, the bottom row transparent.
+HICON smallIcon() {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = 2;
+    h.biHeight = 4;
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    std::vector<BYTE> record(reinterpret_cast<BYTE*>(&h), reinterpret_cast<BYTE*>(&h) + sizeof h);
+    // Colour rows bottom-up (B, G, R, A), then the mask rows bottom-up, padded to 32 bits.
+    record.insert(record.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0});
+    record.insert(record.end(), {0xC0, 0, 0, 0, 0x00, 0, 0, 0});
+    return CreateIconFromResourceEx(record.data(), DWORD(record.size()), TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
+}
+
+} // namespace
+
+TEST(ControlDrawing, IconsDrawnInAState) {
+    HICON icon = smallIcon();
+    ASSERT_NE(icon, nullptr);
+    Canvas c(4, 4, kFace);
+    ASSERT_TRUE(DrawStateW(c.dc, nullptr, nullptr, LPARAM(icon), 0, 1, 1, 0, 0, DST_ICON));
+    EXPECT_EQ(GetPixel(c.dc, 1, 1), kBlack);
+    EXPECT_EQ(GetPixel(c.dc, 2, 1), kRed);
+    EXPECT_EQ(GetPixel(c.dc, 1, 2), kFace); // transparent
+
+    Canvas d(4, 4, kFace);
+    ASSERT_TRUE(DrawStateW(d.dc, nullptr, nullptr, LPARAM(icon), 0, 1, 1, 0, 0, DST_ICON | DSS_DISABLED));
+    EXPECT_EQ(picture(d.dc, 4, 4), "ffff\n"
+                                   "fssf\n"
+                                   "ff..\n"
+                                   "ffff\n");
+    DestroyIcon(icon);
+    EXPECT_FALSE(DrawStateW(d.dc, nullptr, nullptr, LPARAM(icon), 0, 1, 1, 0, 0, DST_ICON));
+}
+
 TEST(ControlDrawing, SystemColoursCanBeChangedAndBrushesFollow) {
     EXPECT_EQ(GetSysColor(COLOR_3DFACE), RGB(192, 192, 192));
     EXPECT_EQ(GetSysColor(COLOR_3DSHADOW), RGB(128, 128, 128));
