@@ -4,9 +4,14 @@
 //   rsrc dump FILE [--json]        lists the directory and every block's tables
 //   rsrc get FILE --lang ID[,ID...] TEXT
 //                                  resolves a label through a chain of those languages, then 0
+//   rsrc render FILE --lang ID[,ID...] IMAGE-SPEC -o OUT.png [--disabled] [--overlay N]
+//                                  draws one image as the view does, on the face colour of controls
 #include "tools/tavui/Command.h"
 
+#include "resources/ImageCache.h"
 #include "resources/ResourceChain.h"
+#include "resources/TavBitmap.h"
+#include "resources/TavImageList.h"
 #include "resources/ResourceFile.h"
 #include "resources/ResourceWriter.h"
 #include "tavui/host.h"
@@ -15,6 +20,9 @@
 #include <winuser.h>
 #include <wingdi.h>
 
+#include <commctrl.h>
+
+#include <tvp/testing/gdi.h>
 #include <tvp/text.h>
 
 #include <nlohmann/json.hpp>
@@ -38,7 +46,9 @@ using nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "rsrc pack MANIFEST -o FILE | rsrc dump FILE [--json] | rsrc get FILE --lang ID[,ID...] TEXT";
+    "rsrc pack MANIFEST -o FILE | rsrc dump FILE [--json] | rsrc get FILE --lang ID[,ID...] TEXT | "
+    "rsrc render FILE --lang ID[,ID...] IMAGE-SPEC -o OUT.png [--disabled] [--overlay N] "
+    "(draws the image at its own size on the COLOR_3DFACE background, as a control shows it)";
 
 // Decoded images larger than this many pixels are refused; driver UI images are small, and the limit
 // keeps a damaged file from asking for gigabytes.
@@ -647,6 +657,15 @@ int dump(const std::vector<std::string>& args) {
     return 0;
 }
 
+// Appends the languages of a --lang list.
+void addLanguages(const std::string& text, std::vector<int32_t>& languages) {
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        languages.push_back(parseLanguageId(item, "--lang"));
+    }
+}
+
 int get(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     std::vector<int32_t> languages;
@@ -654,11 +673,7 @@ int get(const std::vector<std::string>& args) {
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--lang" && i + 1 < args.size()) {
             sawLanguages = true;
-            std::stringstream list(args[++i]);
-            std::string item;
-            while (std::getline(list, item, ',')) {
-                languages.push_back(parseLanguageId(item, "--lang"));
-            }
+            addLanguages(args[++i], languages);
         } else {
             positional.push_back(args[i]);
         }
@@ -691,6 +706,100 @@ int get(const std::vector<std::string>& args) {
     return 0;
 }
 
+int render(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    std::vector<int32_t> languages;
+    bool sawLanguages = false;
+    bool disabled = false;
+    int32_t overlay = 0;
+    std::string output;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--lang" && i + 1 < args.size()) {
+            sawLanguages = true;
+            addLanguages(args[++i], languages);
+        } else if (args[i] == "-o" && i + 1 < args.size()) {
+            output = args[++i];
+        } else if (args[i] == "--disabled") {
+            disabled = true;
+        } else if (args[i] == "--overlay" && i + 1 < args.size()) {
+            const std::string& n = args[++i];
+            if (n.size() != 1 || n[0] < '0' || n[0] > '4') {
+                fail("--overlay: an overlay number from 0 (none) to 4, not \"" + n + "\"");
+            }
+            overlay = n[0] - '0';
+        } else if (!args[i].starts_with("-") || args[i].size() == 1) {
+            positional.push_back(args[i]);
+        } else {
+            fail(std::string("usage: tavui ") + kUsage);
+        }
+    }
+    if (positional.size() != 2 || !sawLanguages || output.empty()) {
+        fail(std::string("usage: tavui ") + kUsage);
+    }
+    // The view takes a missing repository for an empty one; here it means there is nothing to draw.
+    {
+        ResourceFile probe;
+        openRepository(probe, positional[0]);
+    }
+    ResourceChain chain(positional[0]);
+    for (int32_t id : languages) {
+        chain.addLanguage(id);
+    }
+    chain.addLanguage(0);
+    ImageCache cache(chain);
+    std::unique_ptr<TavImage> image;
+    if (!cache.resolve(tvp::fromUtf8(positional[1]), image)) {
+        fail("\"" + positional[1] +
+             "\" does not resolve: give type 1 (bitmap) or 4 (image list), a name one of the languages has, and "
+             "decimal numbers (type,name[,index[,overlay1..4]])");
+    }
+    const int32_t width = image->width(), height = image->height();
+    if (width <= 0 || height <= 0) {
+        fail("\"" + positional[1] + "\": the record gives the image no size (" + std::to_string(width) + "x" +
+             std::to_string(height) + ")");
+    }
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    if (!picture) {
+        DeleteDC(dc);
+        fail("\"" + positional[1] + "\": cannot make a picture of " + std::to_string(width) + "x" +
+             std::to_string(height) + " pixels");
+    }
+    HGDIOBJ old = SelectObject(dc, picture);
+    // A control paints its face first and draws its image over it with the face as background colour.
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_3DFACE));
+    SetBkColor(dc, GetSysColor(COLOR_3DFACE));
+    if (disabled) {
+        image->drawDisabled(dc, all, overlay);
+    } else {
+        image->draw(dc, all, overlay);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    // A record that resolves but makes no device object draws nothing; say so rather than hand back an
+    // empty picture silently.
+    if (TavBitmap* bitmap = image->asBitmap(); bitmap && !bitmap->deviceBitmap().handle()) {
+        std::fprintf(stderr, "tavui rsrc render: the bitmap record is damaged; nothing was drawn\n");
+    } else if (auto* entry = dynamic_cast<TavImageList*>(image.get())) {
+        const HIMAGELIST list = entry->list().handle();
+        if (!list) {
+            std::fprintf(stderr, "tavui rsrc render: the image list record is damaged; nothing was drawn\n");
+        } else if (image->imageIndex() < 0 || image->imageIndex() >= ImageList_GetImageCount(list)) {
+            std::fprintf(stderr, "tavui rsrc render: the list has %d images, none at index %d; nothing was drawn\n",
+                         ImageList_GetImageCount(list), image->imageIndex());
+        }
+    }
+    const bool written = tvp::writePng(picture, output);
+    DeleteObject(picture);
+    if (!written) {
+        fail("cannot write " + output);
+    }
+    return 0;
+}
+
 int run(const std::vector<std::string>& args) {
     if (args.empty()) {
         fail(std::string("usage: tavui ") + kUsage);
@@ -703,6 +812,9 @@ int run(const std::vector<std::string>& args) {
     }
     if (args[0] == "get") {
         return get(args);
+    }
+    if (args[0] == "render") {
+        return render(args);
     }
     fail(std::string("usage: tavui ") + kUsage);
 }

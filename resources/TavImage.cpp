@@ -1,0 +1,7 @@
+#include "resources/TavImage.h"
+
+namespace tavui {
+
+TavImage::~TavImage() = default;
+
+} // namespace tavui
