@@ -26,15 +26,7 @@ std::unordered_map<IScriptableObject*, CxsObjectProxy*>& attachedProxies() {
     return proxies;
 }
 
-std::u16string lowerCase(std::u16string_view name) {
-    std::u16string lower(name);
-    for (char16_t& c : lower) {
-        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-            c = char16_t(c + 0x20);
-        }
-    }
-    return lower;
-}
+std::u16string lowerCase(std::u16string_view name) { return lowerCaseName(name); }
 
 const DISPPARAMS kNoParams{nullptr, nullptr, 0, 0};
 
@@ -247,23 +239,67 @@ void CxsObjectProxy::loadTypeInfo() {
         return;
     }
     m_typeInfo = info->typeInfo;
-    for (const auto& member : info->members) {
-        addEntry(std::make_unique<CTypeInfoEntry>(member.name, member.id, info->typeInfo.get(), member.flags));
+    m_typeMembers = info;
+    m_nextDispid = std::max(m_nextDispid, info->nextDispid);
+}
+
+CAttributeEntry* CxsObjectProxy::materialize(const ProxyTypeInfo::Member& member) {
+    if (CAttributeEntry* existing = m_byDispid.count(member.id) ? m_byDispid[member.id] : nullptr) {
+        return existing;
+    }
+    addEntry(std::make_unique<CTypeInfoEntry>(member.name, member.id, m_typeInfo.get(), member.flags));
+    return m_byDispid[member.id];
+}
+
+void CxsObjectProxy::materializeAll() {
+    if (!m_typeMembers) {
+        return;
+    }
+    for (const auto& member : m_typeMembers->members) {
+        materialize(member);
     }
 }
 
-CAttributeEntry* CxsObjectProxy::find(std::u16string_view name, bool caseSensitive) const {
+CAttributeEntry* CxsObjectProxy::find(std::u16string_view name, bool caseSensitive) {
     if (caseSensitive) {
-        const auto it = m_byName.find(name);
-        return it == m_byName.end() ? nullptr : it->second;
+        if (const auto it = m_byName.find(name); it != m_byName.end()) {
+            return it->second;
+        }
+        if (m_typeMembers) {
+            for (const auto& member : m_typeMembers->members) {
+                if (member.name == name) {
+                    return materialize(member);
+                }
+            }
+        }
+        return nullptr;
     }
-    const auto it = m_byLowerName.find(lowerCase(name));
-    return it == m_byLowerName.end() ? nullptr : it->second;
+    const std::u16string lower = lowerCase(name);
+    if (const auto it = m_byLowerName.find(lower); it != m_byLowerName.end()) {
+        return it->second;
+    }
+    if (m_typeMembers) {
+        for (const auto& member : m_typeMembers->members) {
+            if (member.lowerName == lower) {
+                return materialize(member);
+            }
+        }
+    }
+    return nullptr;
 }
 
-CAttributeEntry* CxsObjectProxy::findByDispid(DISPID id) const {
-    const auto it = m_byDispid.find(id);
-    return it == m_byDispid.end() ? nullptr : it->second;
+CAttributeEntry* CxsObjectProxy::findByDispid(DISPID id) {
+    if (const auto it = m_byDispid.find(id); it != m_byDispid.end()) {
+        return it->second;
+    }
+    if (m_typeMembers) {
+        for (const auto& member : m_typeMembers->members) {
+            if (member.id == id) {
+                return materialize(member);
+            }
+        }
+    }
+    return nullptr;
 }
 
 void CxsObjectProxy::addEntry(std::unique_ptr<CAttributeEntry> entry) {
@@ -587,6 +623,7 @@ HRESULT CxsObjectProxy::getNextDispID(DWORD grfdex, DISPID id, DISPID* next) {
     }
     *next = DISPID_STARTENUM;
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    materializeAll();
     auto it = m_byDispid.begin();
     if (id != DISPID_STARTENUM) {
         it = m_byDispid.find(id);

@@ -25,6 +25,7 @@
 #include "automation/AttributeEntry.h"
 #include "automation/IxsObjectProxy.h"
 #include "automation/ObitRequests.h"
+#include "automation/ProxyTypeInfo.h"
 
 // Answered by QueryInterface of the bridge's own proxies only: the CxsObjectProxy itself, without a
 // reference. It lets the bridge tell its proxies from other objects a script hands in.
@@ -159,10 +160,15 @@ private:
     using NameMap = std::unordered_map<std::u16string, CAttributeEntry*, NameHash, std::equal_to<>>;
 
     void loadTypeInfo();
+    // The proxies of one interface share its type-library members; a proxy makes its own entry for
+    // one only when the member is first named or enumerated, which keeps short-lived proxies (event
+    // contexts) cheap.
+    CAttributeEntry* materialize(const ProxyTypeInfo::Member& member);
+    void materializeAll();
     void attach(IScriptableObject* scriptable);
     void registerChild(uint32_t kind, CxsObjectProxy* child, const OLECHAR* name, CxsObjectProxy* registrar);
-    CAttributeEntry* find(std::u16string_view name, bool caseSensitive) const;
-    CAttributeEntry* findByDispid(DISPID id) const;
+    CAttributeEntry* find(std::u16string_view name, bool caseSensitive);
+    CAttributeEntry* findByDispid(DISPID id);
     void addEntry(std::unique_ptr<CAttributeEntry> entry);
     // Find-or-create for the add operations: a new entry, a deleted one of the same name for reuse,
     // or null when an active entry of that name exists.
@@ -181,6 +187,7 @@ private:
     NameMap m_byLowerName;
     DISPID m_nextDispid{1};
     tvp::ComPtr<ITypeInfo> m_typeInfo;
+    const ProxyTypeInfo* m_typeMembers{nullptr};
     std::vector<IObitRequest*> m_requesters;
     std::vector<CObitRequest*> m_placed;
     std::vector<CxsElementCollection*> m_collections; // counted

@@ -78,7 +78,7 @@ void collect(ITypeInfo* info, std::vector<ProxyTypeInfo::Member>& members) {
             if (FAILED(info->GetDocumentation(id, &name, nullptr, nullptr, nullptr)) || !name) {
                 continue;
             }
-            members.push_back({std::u16string(name, SysStringLen(name)), id, 0x2A2A});
+            members.push_back({std::u16string(name, SysStringLen(name)), {}, id, 0x2A2A});
             SysFreeString(name);
             member = &members.back();
         }
@@ -95,6 +95,16 @@ void collect(ITypeInfo* info, std::vector<ProxyTypeInfo::Member>& members) {
 }
 
 } // namespace
+
+std::u16string lowerCaseName(std::u16string_view name) {
+    std::u16string lower(name);
+    for (char16_t& c : lower) {
+        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+            c = char16_t(c + 0x20);
+        }
+    }
+    return lower;
+}
 
 const ProxyTypeInfo* ProxyTypeInfo::forInterface(REFIID iid) {
     Cache& c = cache();
@@ -121,6 +131,12 @@ const ProxyTypeInfo* ProxyTypeInfo::forInterface(REFIID iid) {
         return nullptr;
     }
     collect(info->typeInfo.get(), info->members);
+    for (auto& member : info->members) {
+        member.lowerName = lowerCaseName(member.name);
+        if (info->nextDispid <= member.id && member.id < (1 << 28)) {
+            info->nextDispid = member.id + 1;
+        }
+    }
     return (c.interfaces[k] = std::move(info)).get();
 }
 

@@ -5,14 +5,17 @@
 //   PropertyRead   s += W.value            vs  s += B.value
 //   MethodCall     s += W.add(i, 1)        vs  s += B.add(i, 1)
 //   Fire           the element fires onChange with a context to one script handler
-//                  vs  C++ calls the same script function through Invoke(DISPID_VALUE)
+//                  vs  C++ calls the same script function through Invoke(DISPID_VALUE); and the
+//                  firing without a context, which shows what the context's proxy costs
 #include <activscp.h>
+#include <ZorOV.h>
 #include <dispex.h>
 #include <objbase.h>
 #include <oleauto.h>
 
 #include "automation/IxsObjectProxy.h"
 #include "entry/TypeLibraryFile.h"
+#include "harness/CountedDispatch.h"
 #include "harness/ScriptSite.h"
 #include "harness/ScriptTestObject.h"
 #include "harness/ScriptTestObjects.h"
@@ -182,6 +185,37 @@ void Fire_Proxy(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLoop);
 }
 
+// The same firing without a context: what the event entry costs apart from the context's proxy.
+void Fire_ProxyWithoutContext(benchmark::State& state) {
+    Engine engine;
+    for (auto _ : state) {
+        for (int i = 0; i < kLoop; ++i) {
+            benchmark::DoNotOptimize(engine.element->fireWith(u"onChange", nullptr));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kLoop);
+}
+
+// The same firing with a context to a handler written in C++: the bridge's own share of a firing
+// (context, its proxy, the handler record, retirement), without the script engine's wrapping of the
+// context's proxy.
+void Fire_ProxyToNativeHandler(benchmark::State& state) {
+    Engine engine;
+    harness::CountedDispatch handler;
+    tvp::ComPtr<IHostObject> host;
+    engine.widget->dispatch()->QueryInterface(IID_IHostObject, host.putVoid());
+    BSTR name = SysAllocString(u"onClick");
+    host->AddEventHandler(name, &handler, nullptr);
+    for (auto _ : state) {
+        for (int i = 0; i < kLoop; ++i) {
+            benchmark::DoNotOptimize(engine.element->fire(u"onClick", i));
+        }
+    }
+    host->RemoveEventHandler(name, &handler, nullptr);
+    SysFreeString(name);
+    state.SetItemsProcessed(state.iterations() * kLoop);
+}
+
 // C++ calls the same handler with three arguments, as the firing does, without a proxy or a context.
 void Fire_Bare(benchmark::State& state) {
     Engine engine;
@@ -210,5 +244,7 @@ BENCHMARK(MethodCall_Bare);
 BENCHMARK(MethodCall_Proxy);
 BENCHMARK(Fire_Bare);
 BENCHMARK(Fire_Proxy);
+BENCHMARK(Fire_ProxyWithoutContext);
+BENCHMARK(Fire_ProxyToNativeHandler);
 
 } // namespace
