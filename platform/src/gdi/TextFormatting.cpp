@@ -98,72 +98,63 @@ public:
         if (line.width <= width) {
             return;
         }
-        int dots = 0;
+        long long dots = 0;
         for (char16_t c : std::u16string(kEllipsis)) {
             dots += m_font.advance(c);
         }
-        auto fits = [&](const std::u16string& s) {
-            Line probe{s, {}, {}, 0};
-            measure(probe);
-            return probe.width <= width;
+        // The width of the first h units, for every h: the kept head of a line keeps its positions.
+        const size_t n = line.text.size();
+        std::vector<long long> prefix(n + 1, 0);
+        for (size_t i = 0; i < n; ++i) {
+            prefix[i + 1] = prefix[i] + line.advances[i];
+        }
+        // Never between the halves of a surrogate pair.
+        auto splitsPair = [&](size_t h) {
+            return h > 0 && h < n && line.text[h] >= 0xDC00 && line.text[h] <= 0xDFFF && line.text[h - 1] >= 0xD800 &&
+                   line.text[h - 1] <= 0xDBFF;
         };
-        auto keepMarks = [&](size_t head, size_t tailFrom) {
+        auto apply = [&](size_t head, size_t tailFrom) {
             std::vector<bool> m(line.marks.begin(), line.marks.begin() + ptrdiff_t(head));
             m.insert(m.end(), 3, false);
             m.insert(m.end(), line.marks.begin() + ptrdiff_t(tailFrom), line.marks.end());
-            return m;
-        };
-        auto cutEnd = [&](size_t head) {
-            // Never between the halves of a surrogate pair.
-            if (head > 0 && head < line.text.size() && line.text[head] >= 0xDC00 && line.text[head] <= 0xDFFF &&
-                line.text[head - 1] >= 0xD800 && line.text[head - 1] <= 0xDBFF) {
-                --head;
-            }
-            return head;
+            line.marks = std::move(m);
+            line.text = line.text.substr(0, head) + kEllipsis + line.text.substr(tailFrom);
+            measure(line);
         };
         if (m_format & DT_PATH_ELLIPSIS) {
             size_t sep = line.text.find_last_of(u"\\/");
             if (sep != std::u16string::npos && sep > 0) {
-                std::u16string tail = line.text.substr(sep);
-                for (size_t head = sep; head-- > 0;) {
-                    size_t h = cutEnd(head);
-                    std::u16string s = line.text.substr(0, h) + kEllipsis + tail;
-                    if (fits(s)) {
-                        line.marks = keepMarks(h, sep);
-                        line.text = std::move(s);
-                        measure(line);
+                Line tail{line.text.substr(sep), {}, {}, 0};
+                measure(tail);
+                for (size_t head = sep;; --head) {
+                    if (!splitsPair(head) && prefix[head] + dots + tail.width <= width) {
+                        apply(head, sep);
                         return;
                     }
-                    head = h;
+                    if (head == 0) {
+                        break;
+                    }
                 }
             }
         }
         if (m_format & DT_WORD_ELLIPSIS) {
-            for (size_t head = line.text.size(); head > 0;) {
+            for (size_t head = n; head > 0;) {
                 size_t space = line.text.find_last_of(u' ', head - 1);
                 if (space == std::u16string::npos) {
                     break;
                 }
-                std::u16string s = line.text.substr(0, space) + kEllipsis;
-                if (fits(s)) {
-                    line.marks = keepMarks(space, line.text.size());
-                    line.text = std::move(s);
-                    measure(line);
+                if (prefix[space] + dots <= width) {
+                    apply(space, n);
                     return;
                 }
                 head = space;
             }
         }
-        size_t head = line.text.size();
-        int pos = line.width;
-        while (head > 0 && pos + dots > width) {
+        size_t head = n;
+        while (head > 0 && (splitsPair(head) || prefix[head] + dots > width)) {
             --head;
-            pos -= line.advances[head];
-            head = cutEnd(head);
         }
-        line.marks = keepMarks(head, line.text.size());
-        line.text = line.text.substr(0, head) + kEllipsis;
-        measure(line);
+        apply(head, n);
     }
 
 private:

@@ -239,6 +239,46 @@ TEST(TextFormatting, EllipsesShortenLinesThatDoNotFit) {
     EXPECT_LE(inkBox(tiny).right, 4);
 }
 
+// Long texts (a path of 200,000 characters, a line of as many words) are shortened without measuring
+// every candidate anew; a surrogate pair is never cut in half.
+TEST(TextFormatting, LongTextsAndPairsAreShortenedWhole) {
+    TextCanvas c;
+    std::u16string path = u"C:\\" + std::u16string(200000, u'a') + u"\\end.ini";
+    int limit = c.width(u"C:\\aa...\\end.ini");
+    RECT r{2, 2, 2 + limit, kH};
+    DrawTextW(c.dc, path.data(), int(path.size()), &r, DT_SINGLELINE | DT_PATH_ELLIPSIS);
+    TextCanvas expected;
+    TextOutW(expected.dc, 2, 2, u"C:\\aa...\\end.ini", 16);
+    EXPECT_EQ(c.picture(), expected.picture());
+
+    std::u16string words;
+    for (int i = 0; i < 40000; ++i) {
+        words += u"word ";
+    }
+    TextCanvas w;
+    RECT wr{2, 2, 2 + w.width(u"word word..."), kH};
+    DrawTextW(w.dc, words.data(), int(words.size()), &wr, DT_SINGLELINE | DT_WORD_ELLIPSIS);
+    TextCanvas wordsExpected;
+    TextOutW(wordsExpected.dc, 2, 2, u"word word...", 12);
+    EXPECT_EQ(w.picture(), wordsExpected.picture());
+
+    // "a", a pair outside the font (one box), "bbbbbb": the pair goes whole or stays whole.
+    const char16_t pair[] = {u'a', 0xD83D, 0xDE00, u'b', u'b', u'b', u'b', u'b', u'b', 0};
+    const char16_t kept[] = {u'a', 0xD83D, 0xDE00, u'.', u'.', u'.', 0};
+    TextCanvas p;
+    RECT pr{2, 2, 2 + p.width(kept), kH};
+    DrawTextW(p.dc, pair, -1, &pr, DT_SINGLELINE | DT_END_ELLIPSIS);
+    TextCanvas pairExpected;
+    TextOutW(pairExpected.dc, 2, 2, kept, 6);
+    EXPECT_EQ(p.picture(), pairExpected.picture());
+    TextCanvas q;
+    RECT qr{2, 2, 2 + q.width(kept) - 1, kH};
+    DrawTextW(q.dc, pair, -1, &qr, DT_SINGLELINE | DT_END_ELLIPSIS);
+    TextCanvas cut;
+    TextOutW(cut.dc, 2, 2, u"a...", 4);
+    EXPECT_EQ(q.picture(), cut.picture());
+}
+
 TEST(TextFormatting, TabsExpandToEightAverageCharacters) {
     TextCanvas c;
     TEXTMETRICW tm{};
