@@ -243,7 +243,7 @@ void invalidate(Window* w, const Region* client, UINT flags) {
             continue;
         }
         part.offset(-c->client.left, -c->client.top);
-        UINT childFlags = flags & ~UINT(kForceHidden);
+        UINT childFlags = flags;
         if (flags & RDW_INVALIDATE) {
             childFlags |= RDW_FRAME;
         }
