@@ -3,6 +3,7 @@
 // painted over the target), 1,000 short labels (in cairo, cairo_show_text with the same font file
 // through FreeType, without anti-aliasing), and one paint of a picture of 50 shapes and 20 labels.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <benchmark/benchmark.h>
 #include <cairo-ft.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,82 @@ void BM_CairoKeyedPaint(benchmark::State& state) {
     cairo_surface_destroy(image);
 }
 BENCHMARK(BM_CairoKeyedPaint);
+
+// 1,000 draws of 16 x 16 images of a masked image list (in cairo, a 16 x 16 image whose key pixels are
+// transparent, painted at the same places).
+constexpr int kIcon = 16;
+constexpr int kIconDraws = 1000;
+
+POINT iconPlace(int i) {
+    return POINT{(i * 37) % (kWidth - kIcon), (i * 53) % (kHeight - kIcon)};
+}
+
+void BM_GdiImageListDraw(benchmark::State& state) {
+    HIMAGELIST list = ImageList_Create(kIcon, kIcon, ILC_MASK | ILC_COLOR24, 4, 1);
+    std::vector<uint32_t> stripPixels(size_t(kIcon) * 4 * kIcon);
+    for (int y = 0; y < kIcon; ++y) {
+        for (int x = 0; x < kIcon * 4; ++x) {
+            stripPixels[size_t(y) * kIcon * 4 + size_t(x)] = imagePixel(x, y);
+        }
+    }
+    HBITMAP strip = CreateBitmap(kIcon * 4, kIcon, 1, 32, stripPixels.data());
+    ImageList_AddMasked(list, strip, RGB(0, 255, 0));
+    DeleteObject(strip);
+    HDC screen = GetDC(nullptr);
+    HDC dst = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    HGDIOBJ old = SelectObject(dst, target);
+    for (auto _ : state) {
+        for (int i = 0; i < kIconDraws; ++i) {
+            const POINT p = iconPlace(i);
+            ImageList_Draw(list, i % 4, dst, p.x, p.y, ILD_TRANSPARENT);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kIconDraws);
+    SelectObject(dst, old);
+    DeleteObject(target);
+    DeleteDC(dst);
+    ReleaseDC(nullptr, screen);
+    ImageList_Destroy(list);
+}
+BENCHMARK(BM_GdiImageListDraw);
+
+void BM_CairoMaskedIcons(benchmark::State& state) {
+    cairo_surface_t* images[4];
+    for (int i = 0; i < 4; ++i) {
+        images[i] = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kIcon, kIcon);
+        unsigned char* data = cairo_image_surface_get_data(images[i]);
+        const int stride = cairo_image_surface_get_stride(images[i]);
+        for (int y = 0; y < kIcon; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+            for (int x = 0; x < kIcon; ++x) {
+                const uint32_t p = imagePixel(i * kIcon + x, y);
+                row[x] = p == 0x00FF00 ? 0 : 0xFF000000 | p;
+            }
+        }
+        cairo_surface_mark_dirty(images[i]);
+    }
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_t* cr = cairo_create(target);
+    for (auto _ : state) {
+        for (int i = 0; i < kIconDraws; ++i) {
+            const POINT p = iconPlace(i);
+            cairo_set_source_surface(cr, images[i % 4], p.x, p.y);
+            cairo_rectangle(cr, p.x, p.y, kIcon, kIcon);
+            cairo_fill(cr);
+        }
+        cairo_surface_flush(target);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kIconDraws);
+    cairo_destroy(cr);
+    cairo_surface_destroy(target);
+    for (cairo_surface_t* image : images) {
+        cairo_surface_destroy(image);
+    }
+}
+BENCHMARK(BM_CairoMaskedIcons);
 
 constexpr int kLabels = 1000;
 
