@@ -257,6 +257,12 @@ TEST(ControlDrawing, DisabledStateIsEmbossed) {
     EXPECT_EQ(GetPixel(m.dc, 2, 2), kBlue);
     EXPECT_EQ(GetPixel(m.dc, 3, 2), kBlue);
     EXPECT_EQ(GetPixel(m.dc, 1, 1), kFace);
+    // DSS_UNION dithers the image's pixels with the brush, starting at its top-left pixel.
+    Canvas u(6, 5, kFace);
+    ASSERT_TRUE(DrawStateW(u.dc, blue, nullptr, LPARAM(bitmap), 0, 0, 0, 0, 0, DST_BITMAP | DSS_UNION));
+    EXPECT_EQ(GetPixel(u.dc, 1, 1), kBlue);  // black, on the dither
+    EXPECT_EQ(GetPixel(u.dc, 2, 1), kRed);   // red, off the dither
+    EXPECT_EQ(GetPixel(u.dc, 0, 0), kWhite); // not the image's ink: as it is
     DeleteObject(blue);
     DeleteObject(bitmap);
 
