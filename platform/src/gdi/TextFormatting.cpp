@@ -284,15 +284,9 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
     int result = (format & (DT_VCENTER | DT_BOTTOM)) && single ? clampCoordinate(top + height - rect.top) : height;
 
     if (format & DT_CALCRECT) {
-        if (format & (DT_CENTER | DT_RIGHT)) {
-            // The text keeps its place: the rectangle shrinks or grows around it.
-            long long left = (format & DT_CENTER) ? rect.left + ((long long)width - maxWidth) / 2
-                                                  : (long long)rect.right - maxWidth;
-            lprc->left = clampCoordinate(left);
-        }
+        // The rectangle keeps its top-left corner; its right and bottom sides move to bound the text.
         lprc->right = clampCoordinate((long long)lprc->left + maxWidth);
-        lprc->top = clampCoordinate(top);
-        lprc->bottom = clampCoordinate(top + height);
+        lprc->bottom = clampCoordinate((long long)lprc->top + height);
         return result;
     }
 

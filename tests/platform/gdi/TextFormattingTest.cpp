@@ -59,6 +59,14 @@ TEST(TextFormatting, CalcRectMeasuresWithoutDrawing) {
     EXPECT_EQ(r.left, 10);
     EXPECT_EQ(inkBox(c).right, 0); // nothing drawn
 
+    // Centred or right-aligned, the rectangle still keeps its top-left corner.
+    r = RECT{10, 5, 150, 50};
+    DrawTextW(c.dc, u"Hello world", -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 5);
+    EXPECT_EQ(r.right, 10 + c.width(u"Hello world"));
+    EXPECT_EQ(r.bottom, 5 + h);
+
     // Lines given by line breaks, \r\n counting as one.
     r = RECT{0, 0, 150, 50};
     EXPECT_EQ(DrawTextW(c.dc, u"one\r\ntwo\nthree\rfour", -1, &r, DT_CALCRECT), 4 * h);
