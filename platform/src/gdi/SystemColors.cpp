@@ -66,7 +66,9 @@ BOOL WINAPI SetSysColors(int cElements, const INT* lpaElements, const COLORREF* 
             g_sysColors[lpaElements[i]] = lpaRgbValues[i] & 0xFFFFFF;
         }
     }
-    // The window system sends WM_SYSCOLORCHANGE to every top-level window here.
+    // Every top-level window hears of the change, and everything is drawn again in the new colours.
+    SendMessageW(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
+    RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     return TRUE;
 }
 

@@ -94,6 +94,18 @@ HDC makeContext(Window* w, bool windowArea, bool clipChildren, bool clipSiblings
     return dc;
 }
 
+// Captions are written in the bold form of the default interface font; the font lives as long as the
+// process.
+HFONT captionFont() {
+    static HFONT font = [] {
+        LOGFONTW lf{};
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+        lf.lfWeight = FW_BOLD;
+        return CreateFontIndirectW(&lf);
+    }();
+    return font;
+}
+
 void fill(HDC dc, int l, int t, int r, int b, int colour) {
     RECT rc{l, t, r, b};
     FillRect(dc, &rc, reinterpret_cast<HBRUSH>(INT_PTR(colour + 1)));
@@ -351,6 +363,16 @@ void drawFrame(Window* w, HDC dc) {
         if (w->style & WS_SYSMENU) {
             // The close box: a face-coloured square at the right end of the caption.
             fill(dc, width - b - f.caption + 2, y + 2, width - b - 2, y + f.caption - 3, COLOR_3DFACE);
+        }
+        if (!w->text.empty()) {
+            int saved = SaveDC(dc);
+            SelectObject(dc, captionFont());
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+            RECT text{b + 3, y, width - b - ((w->style & WS_SYSMENU) ? f.caption : 0) - 2, y + f.caption - 1};
+            DrawTextW(dc, w->text.c_str(), int(w->text.size()), &text,
+                      DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+            RestoreDC(dc, saved);
         }
         y += f.caption;
     }

@@ -298,10 +298,13 @@ void finishDestroy(HWND hwnd) {
     purgeQueue(hwnd);
     dropSurface(ref.get());
     unlinkFromParent(ref.get());
-    // Owned windows that were not destroyed (the owner was changed under them) lose their owner.
-    for (HWND other : allWindows()) {
-        if (Window* o = find(other); o && o->owner == hwnd) {
-            o->owner = nullptr;
+    // Owned windows that were not destroyed (the owner was changed under them) lose their owner. Only
+    // top-level windows own others, and only top-level windows are owned.
+    if (isTopLevel(ref.get())) {
+        for (HWND other : desktop()->children) {
+            if (Window* o = find(other); o && o->owner == hwnd) {
+                o->owner = nullptr;
+            }
         }
     }
     if (ref->cls) {
@@ -498,10 +501,13 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     w->destroying = true;
     sendParentNotify(w.get(), WM_DESTROY);
     // Owned windows go first.
-    for (HWND other : allWindows()) {
-        Window* o = find(other);
-        if (o && o->owner == hWnd && !o->destroying) {
-            DestroyWindow(other);
+    if (isTopLevel(w.get())) {
+        std::vector<HWND> tops = desktop()->children;
+        for (HWND other : tops) {
+            Window* o = find(other);
+            if (o && o->owner == hWnd && !o->destroying) {
+                DestroyWindow(other);
+            }
         }
     }
     if (!find(hWnd)) {

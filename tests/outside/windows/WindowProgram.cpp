@@ -77,7 +77,7 @@ LRESULT CALLBACK topProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         g.padPixel = GetPixel(dc, 3, 3);
         ReleaseDC(g.pad, dc);
         HDC wdc = GetWindowDC(hwnd);
-        g.framePixel = GetPixel(wdc, 50, 8);
+        g.framePixel = GetPixel(wdc, 150, 8); // caption, right of its text
         ReleaseDC(hwnd, wdc);
         PostMessageW(hwnd, WM_CLOSE, 0, 0);
         return 0;
