@@ -69,6 +69,27 @@ void MessageBoxPolicy::reset() {
     // The old callback may hold objects whose destruction shows a box; it ends outside the lock.
 }
 
+bool MessageBoxPolicy::answersAtOnce() {
+    PolicyState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return !s.queued.empty() || static_cast<bool>(s.callback);
+}
+
+size_t MessageBoxPolicy::open() {
+    PolicyState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.open++;
+}
+
+void MessageBoxPolicy::record(MessageBoxCall call) {
+    PolicyState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.open > 0) {
+        --s.open;
+    }
+    s.calls.push_back(std::move(call));
+}
+
 std::vector<int> MessageBoxPolicy::buttonsOf(UINT style) {
     std::vector<int> buttons;
     switch (style & MB_TYPEMASK) {

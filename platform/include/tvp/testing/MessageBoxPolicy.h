@@ -1,8 +1,10 @@
-// How the headless platform answers message boxes. There is no user and no display: every MessageBoxW
-// call is recorded here and answered at once, never blocking, by the first rule that applies:
-//   1. the oldest answer queued with answerNext (one queued answer per call),
-//   2. the callback set with setCallback,
-//   3. otherwise the box's default button, as if the user had pressed Enter.
+// How the headless platform answers message boxes. Every MessageBoxW call is recorded here and
+// answered by the first rule that applies:
+//   1. the oldest answer queued with answerNext (one queued answer per call), at once,
+//   2. the callback set with setCallback, at once,
+//   3. otherwise the box is shown as a modal dialog whose buttons a scenario can see and press; when
+//      its loop idles with nothing left to do, it is answered with its default button, as if the user
+//      had pressed Enter.
 // An answer is returned as given, also one the box does not offer (0 stands for a box that failed).
 // The state is process-wide; tests put a MessageBoxPolicy::Scope around the code they run so that each
 // test starts with no queued answers, no callback and no recorded calls.
@@ -61,8 +63,15 @@ public:
         Scope& operator=(const Scope&) = delete;
     };
 
-    // Used by MessageBoxW: records the call and answers it by the rules above.
+    // Used by MessageBoxW: records the call and answers it by the rules above. show answers at once by
+    // rules 1 and 2 (and 3 without a dialog); with a dialog for rule 3, MessageBoxW asks
+    // answersAtOnce first, then records the dialog's answer with record.
     static int show(HWND owner, const char16_t* text, const char16_t* caption, UINT style);
+    static bool answersAtOnce();
+    // Marks a box as open (for the depth of boxes shown inside it) and answers the depth; record
+    // closes it and keeps the call.
+    static size_t open();
+    static void record(MessageBoxCall call);
 };
 
 } // namespace tvp
