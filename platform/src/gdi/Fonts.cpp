@@ -136,40 +136,60 @@ std::string styleSuffix(bool bold, bool italic) {
     return italic ? "Italic" : "Regular";
 }
 
-// The file of one face of a family: fontconfig's answer when it names the family asked for, else the
-// place Debian's fonts-liberation2 puts it.
-std::string fontFile(Family family, bool bold, bool italic) {
+// The file of one face of a family as fontconfig finds it, when its answer names the family asked for.
+std::string matchFile(FcConfig* config, Family family, bool bold, bool italic) {
     std::string found;
-    if (FcInit()) {
-        FcPattern* p = FcPatternCreate();
-        FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName(family)));
-        FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcConfigSubstitute(nullptr, p, FcMatchPattern);
-        FcDefaultSubstitute(p);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, p, &result);
-        FcChar8* file = nullptr;
-        FcChar8* fam = nullptr;
-        int weight = 0, slant = 0;
-        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
-            FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
-            FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch &&
-            std::strcmp(reinterpret_cast<const char*>(fam), familyName(family)) == 0 &&
-            (weight >= FC_WEIGHT_BOLD) == bold && (slant != FC_SLANT_ROMAN) == italic) {
-            found = reinterpret_cast<const char*>(file);
-        }
-        if (match) {
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(p);
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName(family)));
+    FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(config, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, p, &result);
+    FcChar8* file = nullptr;
+    FcChar8* fam = nullptr;
+    int weight = 0, slant = 0;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+        FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch &&
+        std::strcmp(reinterpret_cast<const char*>(fam), familyName(family)) == 0 &&
+        (weight >= FC_WEIGHT_BOLD) == bold && (slant != FC_SLANT_ROMAN) == italic) {
+        found = reinterpret_cast<const char*>(file);
     }
-    if (found.empty()) {
-        found = std::string("/usr/share/fonts/truetype/liberation2/") + fileStem(family) + "-" +
-                styleSuffix(bold, italic) + ".ttf";
+    if (match) {
+        FcPatternDestroy(match);
     }
+    FcPatternDestroy(p);
     return found;
+}
+
+// The files of every face, found at first use with a configuration of fontconfig's own that is let go
+// at once (fontconfig's shared configuration would stay for the life of the process); a face that
+// fontconfig does not find is read from where Debian's fonts-liberation2 puts it.
+std::string fontFile(Family family, bool bold, bool italic) {
+    static const std::map<std::tuple<Family, bool, bool>, std::string> files = [] {
+        std::map<std::tuple<Family, bool, bool>, std::string> out;
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        for (Family f : {Family::Sans, Family::Serif, Family::Mono}) {
+            for (bool b : {false, true}) {
+                for (bool i : {false, true}) {
+                    std::string file = config ? matchFile(config, f, b, i) : std::string();
+                    if (file.empty()) {
+                        file = std::string("/usr/share/fonts/truetype/liberation2/") + fileStem(f) + "-" +
+                               styleSuffix(b, i) + ".ttf";
+                    }
+                    out.emplace(std::make_tuple(f, b, i), std::move(file));
+                }
+            }
+        }
+        if (config) {
+            FcConfigDestroy(config);
+        }
+        return out;
+    }();
+    return files.at(std::make_tuple(family, bold, italic));
 }
 
 // The bytes of a font file, read once and kept for the life of the process: every face at every size
