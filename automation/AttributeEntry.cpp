@@ -99,8 +99,16 @@ HRESULT CDynaMethod::call(CxsObjectProxy& proxy, LCID, WORD flags, DISPPARAMS* p
 // ---------------------------------------------------------------------------------------------------
 // Events
 
-CDynaEvent::~CDynaEvent() {
-    for (const auto& record : m_handlers) {
+CDynaEvent::~CDynaEvent() { dropHandlers(); }
+
+void CDynaEvent::dropHandlers() {
+    if (m_firingDepth > 0) {
+        return;
+    }
+    // Released after the list is empty: a release may run code that reaches this entry again.
+    auto handlers = std::move(m_handlers);
+    m_handlers.clear();
+    for (const auto& record : handlers) {
         for (int32_t i = 0; i < record->count; ++i) {
             record->handler->Release();
             if (record->thisObject) {
@@ -326,6 +334,12 @@ CScriptEntry::CScriptEntry(std::u16string name, DISPID dispid) : CAttributeEntry
 }
 
 CScriptEntry::~CScriptEntry() { VariantClear(&m_value); }
+
+void CScriptEntry::clearValue() {
+    VARIANT old = m_value;
+    VariantInit(&m_value);
+    VariantClear(&old);
+}
 
 HRESULT CScriptEntry::call(CxsObjectProxy& proxy, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                            EXCEPINFO* excepInfo, UINT* argError) {

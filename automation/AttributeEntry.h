@@ -112,6 +112,8 @@ public:
     void fire(CxsObjectProxy& proxy, IEventContext* context) override;
     // Withdraws the proxy's listener registration from an engine object that still lives.
     void stopListening(IScriptableObject* scriptable, IEventListener* listener);
+    // Lets go of every handler (the script engine they belong to has closed).
+    void dropHandlers();
 
 protected:
     DWORD flags() const override { return 0x2AAA; }
@@ -165,6 +167,8 @@ public:
     Kind kind() const override { return Kind::Script; }
     HRESULT call(CxsObjectProxy& proxy, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* excepInfo, UINT* argError) override;
+    // Lets go of the stored value (the script engine that stored it has closed).
+    void clearValue();
 
 protected:
     DWORD flags() const override { return 0x2A15; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include <oleauto.h>
 #include <tavui/host.h>
@@ -28,6 +29,16 @@ std::unordered_map<IScriptableObject*, CxsObjectProxy*>& attachedProxies() {
 
 std::u16string lowerCase(std::u16string_view name) { return lowerCaseName(name); }
 
+struct ThreadState {
+    std::unordered_set<CxsObjectProxy*> proxies;
+    int openEngines{0};
+};
+
+ThreadState& threadState() {
+    static thread_local ThreadState state;
+    return state;
+}
+
 const DISPPARAMS kNoParams{nullptr, nullptr, 0, 0};
 
 } // namespace
@@ -43,7 +54,40 @@ ULONG CxsObjectProxy::releaseRef() {
     return left;
 }
 
+CxsObjectProxy::CxsObjectProxy() { threadState().proxies.insert(this); }
+
+void CxsObjectProxy::engineOpened() { ++threadState().openEngines; }
+
+void CxsObjectProxy::engineClosed() {
+    ThreadState& state = threadState();
+    if (state.openEngines > 0 && --state.openEngines > 0) {
+        return;
+    }
+    // Each retired proxy is held while its values go: letting go of one may end another.
+    std::vector<tvp::ComPtr<CxsObjectProxy>> retired;
+    for (CxsObjectProxy* proxy : state.proxies) {
+        if (proxy->m_retired && proxy->m_refs > 0) {
+            retired.emplace_back(proxy);
+        }
+    }
+    for (const auto& proxy : retired) {
+        proxy->dropScriptValues();
+    }
+}
+
+void CxsObjectProxy::dropScriptValues() {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (const auto& entry : m_entries) {
+        if (entry->kind() == CAttributeEntry::Kind::Script) {
+            static_cast<CScriptEntry*>(entry.get())->clearValue();
+        } else if (entry->kind() == CAttributeEntry::Kind::Event) {
+            static_cast<CDynaEvent*>(entry.get())->dropHandlers();
+        }
+    }
+}
+
 CxsObjectProxy::~CxsObjectProxy() {
+    threadState().proxies.erase(this);
     // A proxy that never retired (never attached, or refused by its engine object) still has to
     // withdraw what it placed and tell whoever watches it.
     if (!m_retired) {
@@ -95,12 +139,14 @@ void CxsObjectProxy::attach(IScriptableObject* scriptable) {
     if (!scriptable) {
         return;
     }
-    m_scriptable = scriptable;
     auto* request = new CPartnerObitRequest(this, scriptable);
     if (!scriptable->addObitRequest(request)) {
+        // An object that will not say when it ends cannot be called safely later: the proxy stays
+        // without it, as a retired one would.
         delete request;
         return;
     }
+    m_scriptable = scriptable;
     placed(request);
     addRef();
     m_selfReferenced = true;
@@ -215,6 +261,9 @@ void CxsObjectProxy::retireSteps(bool notifyScripts) {
         IObitRequest* request = m_requesters.front();
         m_requesters.erase(m_requesters.begin());
         request->retired();
+    }
+    if (notifyScripts && threadState().openEngines == 0) {
+        dropScriptValues();
     }
     if (std::exchange(m_selfReferenced, false)) {
         // The caller holds a reference of its own (retire) or the count is already 0 (destruction,

@@ -103,6 +103,12 @@ public:
     // The proxy of an engine object, if one is attached to it.
     static CxsObjectProxy* attachedTo(IScriptableObject* scriptable);
 
+    // Script engines open on this thread. Values and handlers that scripts left on retired proxies
+    // belong to an engine; once no engine is open they are let go, which breaks the cycles a script
+    // can make through them (`w.self = w`, a handler that holds its own source).
+    static void engineOpened();
+    static void engineClosed();
+
     // Bodies of the COM entry points, shared by all proxy classes.
     HRESULT getTypeInfoCount(UINT* count);
     HRESULT getTypeInfo(UINT index, LCID lcid, ITypeInfo** typeInfo);
@@ -133,7 +139,7 @@ public:
     template <class Body> static HRESULT guarded(Body&& body);
 
 protected:
-    CxsObjectProxy() = default;
+    CxsObjectProxy();
     virtual ~CxsObjectProxy();
 
     // What each class adds: the collections it keeps and which children they gather, its extra
@@ -176,6 +182,7 @@ private:
     bool removeMember(const OLECHAR* name, CAttributeEntry::Kind kind);
     IxsObjectProxy* addChild(const OLECHAR* name, IScriptableObject* scriptable, bool collection);
     void retireSteps(bool notifyScripts);
+    void dropScriptValues();
 
     std::u16string m_name;
     IScriptableObject* m_scriptable{nullptr};

@@ -8,6 +8,7 @@
 #include <winnt.h>
 #include <winuser.h>
 
+#include "automation/CxsObjectProxy.h"
 #include "automation/IxsObjectProxy.h"
 
 namespace tavui {
@@ -63,6 +64,7 @@ bool CxsScriptEngine::create(const CLSID& engineClass, bool) {
         m_script.reset();
         return false;
     }
+    CxsObjectProxy::engineOpened();
     if (FAILED(m_script.as(m_parser))) {
         return false;
     }
@@ -137,13 +139,13 @@ HRESULT CxsScriptEngine::callFunction(IxsObjectProxy* item, const OLECHAR* funct
 }
 
 void CxsScriptEngine::close() {
-    if (m_script) {
-        m_script->Close();
-        m_parser.reset();
-        m_script.reset();
-    }
     m_parser.reset();
     m_namedItems.clear();
+    if (m_script) {
+        m_script->Close();
+        m_script.reset();
+        CxsObjectProxy::engineClosed();
+    }
 }
 
 // Site ------------------------------------------------------------------------------------------------

@@ -82,7 +82,7 @@ public:
 
 class Obit final : public IObitRequest {
 public:
-    explicit Obit(int& count, const Recorder* watched = nullptr) : m_count(count), m_watched(watched) {}
+    explicit Obit(int& count) : m_count(count) {}
     void retired() override {
         ++m_count;
         delete this;
@@ -90,7 +90,6 @@ public:
 
 private:
     int& m_count;
-    const Recorder* m_watched;
 };
 
 TEST(ScriptObject, DescribeNameSearchesMethodsThenPropertiesThenEvents) {
@@ -176,13 +175,14 @@ TEST(ScriptObject, EndCallsTheLastObitRequestOnceAfterTheListenersAreGone) {
     EXPECT_EQ(called, 1);
     EXPECT_EQ(replaced, 0);
     delete first;
+    auto* withdrawn = new Obit(called);
     {
         Recorder object;
-        object.addObitRequest(new Obit(called));
-        Obit* withdrawn = nullptr;
-        object.removeObitRequest(withdrawn); // empties the slot whatever is given
-        (void)withdrawn;
+        object.addObitRequest(withdrawn);
+        object.removeObitRequest(nullptr); // empties the slot whatever is given
     }
+    EXPECT_EQ(called, 1);
+    delete withdrawn;
 }
 
 } // namespace
