@@ -209,11 +209,13 @@ BOOL WINAPI WaitMessage(void) {
         return TRUE;
     }
     uint64_t due;
-    if (nextTimerDue(due)) {
+    if (nextTimerDue(due) && due > tvp::kernel::clockNow()) {
         tvp::kernel::clockAdvanceTo(due);
         return TRUE;
     }
+    // Nothing can ever come: the loop that waits here gets WM_QUIT, as GetMessageW would answer.
     noteDeadlock();
+    PostQuitMessage(0);
     return TRUE;
 }
 

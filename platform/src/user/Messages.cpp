@@ -16,7 +16,6 @@ namespace {
 // nesting a send is refused (0, ERROR_STACK_OVERFLOW) and the chain unwinds normally.
 constexpr int kMaxNesting = 200;
 int g_nesting = 0;
-int g_inSend = 0;
 
 struct NestingGuard {
     NestingGuard() { ++g_nesting; }
@@ -52,10 +51,7 @@ LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     spy(hwnd, msg, wp, lp, false, g_nesting);
-    ++g_inSend;
-    LRESULT r = callProc(w->proc, hwnd, msg, wp, lp, false);
-    --g_inSend;
-    return r;
+    return callProc(w->proc, hwnd, msg, wp, lp, false);
 }
 
 } // namespace tvp::user

@@ -123,6 +123,13 @@ TEST_F(TimersAndQueue, ALoopWithNothingToWaitForEndsInsteadOfHanging) {
     harness::pumpUntilIdle();
     EXPECT_FALSE(GetMessageW(&m, nullptr, 0, 0));
     EXPECT_EQ(tvp::idleDeadlocks(), before + 2);
+    // A loop of PeekMessage and WaitMessage ends the same way.
+    int rounds = 0;
+    while (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE) && ++rounds < 10) {
+        WaitMessage();
+    }
+    EXPECT_EQ(m.message, UINT(WM_QUIT));
+    EXPECT_EQ(rounds, 1);
 }
 
 TEST_F(TimersAndQueue, AnIdleScriptRunsItsStepsInsideTheLoop) {
