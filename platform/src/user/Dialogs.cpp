@@ -283,7 +283,13 @@ HWND createDialog(HINSTANCE instance, const BYTE* data, size_t size, HWND parent
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    if ((t.style & WS_VISIBLE) && !(modal && info->ended)) {
+    // The focus that WM_INITDIALOG left on a control is the one the dialog's activation restores.
+    HWND focus = GetFocus();
+    if (focus && IsChild(dialog, focus)) {
+        info->lastFocus = focus;
+    }
+    // A modal dialog is shown by its loop, once the owner is disabled.
+    if ((t.style & WS_VISIBLE) && !modal) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         if (IsWindow(dialog)) {
             UpdateWindow(dialog);
@@ -531,11 +537,19 @@ extern "C" LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM
         return 0;
     }
     case WM_ACTIVATE:
-        if (info && LOWORD(wParam) == WA_INACTIVE) {
+        if (!info) {
+            break;
+        }
+        if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
             if (focus && IsChild(hDlg, focus)) {
                 info->lastFocus = focus;
             }
+            return 0;
+        }
+        // Activation gives the focus back to the control that had it, else to the first tab stop.
+        if (HWND target = info->lastFocus && IsChild(hDlg, info->lastFocus) ? info->lastFocus : firstTabItem(hDlg)) {
+            SetFocus(target);
             return 0;
         }
         break;

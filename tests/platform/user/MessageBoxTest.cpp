@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <tvp/testing/MessageBoxPolicy.h>
+#include <tvp/testing/dialogs.h>
+#include <tvp/testing/windows.h>
 
 using tvp::MessageBoxCall;
 using tvp::MessageBoxPolicy;
@@ -114,6 +116,102 @@ TEST(MessageBox, ThrowingCallbackStandsForABoxThatFailed) {
     MessageBoxPolicy::Scope scope;
     MessageBoxPolicy::setCallback([](const MessageBoxCall&) -> int { throw std::runtime_error("no user"); });
     EXPECT_EQ(MessageBoxW(nullptr, u"t", u"c", MB_OK), 0);
+}
+
+// Without a policy answer the box is a modal dialog: a scenario sees its caption, text and buttons
+// and presses one.
+class MessageBoxDialog : public ::testing::Test {
+protected:
+    void TearDown() override {
+        tvp::setModalIdleHandler(nullptr);
+        tvp::resetWindowSystem();
+    }
+    static std::u16string textOf(HWND w) {
+        char16_t buffer[128] = {};
+        GetWindowTextW(w, buffer, 128);
+        return buffer;
+    }
+    static void tap(WORD vk, bool alt = false) {
+        if (alt) {
+            keybd_event(VK_MENU, 0, 0, 0);
+        }
+        keybd_event(BYTE(vk), 0, 0, 0);
+        keybd_event(BYTE(vk), 0, KEYEVENTF_KEYUP, 0);
+        if (alt) {
+            keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+        }
+    }
+};
+
+TEST_F(MessageBoxDialog, TheBoxShowsItsButtonsAndAnswersTheOnePressed) {
+    MessageBoxPolicy::Scope scope;
+    HWND owner = CreateWindowExW(0, u"#32770", u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    std::vector<std::u16string> buttons;
+    std::u16string caption;
+    int focusedId = 0;
+    bool ownerDisabled = false;
+    int rounds = 0;
+    tvp::setModalIdleHandler([&](const tvp::ModalLoopIdle& idle) {
+        if (rounds++ > 0) {
+            return false;
+        }
+        EXPECT_EQ(idle.kind, MSGF_MESSAGEBOX);
+        caption = textOf(idle.window);
+        for (int id : {IDYES, IDNO, IDCANCEL}) {
+            HWND b = GetDlgItem(idle.window, id);
+            buttons.push_back(b ? textOf(b) : u"-");
+        }
+        focusedId = GetDlgCtrlID(GetFocus());
+        ownerDisabled = !IsWindowEnabled(owner);
+        // The user clicks No.
+        HWND no = GetDlgItem(idle.window, IDNO);
+        RECT r;
+        GetWindowRect(no, &r);
+        SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+        return true;
+    });
+    EXPECT_EQ(MessageBoxW(owner, u"Save the changes?", u"Question", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2),
+              IDNO);
+    EXPECT_EQ(caption, u"Question");
+    EXPECT_EQ(buttons, (std::vector<std::u16string>{u"&Yes", u"&No", u"Cancel"}));
+    EXPECT_EQ(focusedId, IDNO); // the default button has the focus
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    ASSERT_EQ(MessageBoxPolicy::callCount(), 1u);
+    EXPECT_EQ(MessageBoxPolicy::calls()[0].answer, IDNO);
+    EXPECT_EQ(MessageBoxPolicy::calls()[0].owner, owner);
+}
+
+TEST_F(MessageBoxDialog, KeysAnswerAsTheBoxAllows) {
+    MessageBoxPolicy::Scope scope;
+    struct Case {
+        UINT style;
+        WORD vk;
+        bool alt;
+        int expected;
+    };
+    const Case cases[] = {
+        {MB_YESNO, 'N', true, IDNO},             // a mnemonic
+        {MB_OKCANCEL, VK_ESCAPE, false, IDCANCEL}, // Escape is Cancel
+        {MB_OK, VK_ESCAPE, false, IDOK},           // a box with only OK answers OK to Escape
+        {MB_YESNO, VK_ESCAPE, false, IDYES},       // no Cancel: Escape does nothing, the box idles, Enter
+        {MB_RETRYCANCEL | MB_DEFBUTTON2, VK_RETURN, false, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        bool pressed = false;
+        tvp::setModalIdleHandler([&](const tvp::ModalLoopIdle&) {
+            if (pressed) {
+                return false;
+            }
+            pressed = true;
+            tap(c.vk, c.alt);
+            return true;
+        });
+        EXPECT_EQ(MessageBoxW(nullptr, u"text", u"caption", c.style), c.expected) << c.style << " " << c.vk;
+    }
 }
 
 } // namespace
