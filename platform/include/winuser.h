@@ -1326,7 +1326,10 @@ WINUSERAPI HACCEL WINAPI LoadAcceleratorsW(HINSTANCE hInstance, LPCWSTR lpTableN
 // becomes WM_COMMAND with HIWORD(wParam) 1, sent to the window; answers whether it matched.
 WINUSERAPI int WINAPI TranslateAcceleratorW(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
 
-// Dialogs from templates in memory or in a module's RT_DIALOG resources.
+// Dialogs from templates in memory or in a module's RT_DIALOG resources. A template in memory carries
+// no size: its reader follows the template's own counts and strings and reads at most 1 MiB, so a
+// template that is cut short must be caught by its maker (tvp::createDialogFromTemplate takes the
+// size and refuses a template that runs past it; a module's template is bounded by its resource).
 WINUSERAPI HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW lpTemplate,
                                                   HWND hWndParent, DLGPROC lpDialogFunc, LPARAM dwInitParam);
 #define CreateDialogIndirectW(i, t, p, f) CreateDialogIndirectParamW(i, t, p, f, 0)
