@@ -334,6 +334,7 @@ private:
     bool replace(std::u16string text, bool undoable, bool notifyChange, bool typing = false) {
         size_t from = selFrom(), to = selTo();
         size_t kept = m_text.size() - (to - from);
+        size_t wanted = text.size();
         bool cut = false;
         if (kept + text.size() > m_limit) {
             size_t room = m_limit > kept ? m_limit - kept : 0;
@@ -344,8 +345,13 @@ private:
             text.resize(room);
             cut = true;
         }
-        if (cut && text.empty() && from == to) {
-            return notifyChange ? (notify(EN_MAXTEXT), false) : false;
+        // What does not fit at all changes nothing: typing over a selection in a full edit must not
+        // delete the selection and insert nothing.
+        if (cut && text.empty() && (from == to || typing || wanted > 0)) {
+            if (notifyChange) {
+                notify(EN_MAXTEXT);
+            }
+            return false;
         }
         std::u16string removed = m_text.substr(from, to - from);
         if (undoable) {
@@ -418,7 +424,7 @@ private:
                 return;
             }
             text = u"\t";
-        } else if (c < 0x20) {
+        } else if (c < 0x20 || c == 0x7F) {
             return;
         } else {
             if ((style() & ES_NUMBER) && !(c >= u'0' && c <= u'9')) {

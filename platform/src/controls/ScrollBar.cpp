@@ -371,7 +371,11 @@ private:
                 return;
             }
         }
-        scroll(SB_ENDSCROLL, 0);
+        if (scroll(SB_ENDSCROLL, 0)) {
+            // The drag is over: the thumb shows the position the parent has set.
+            m_state.trackPos = m_state.pos;
+            redraw();
+        }
     }
 
     void repeat() {
