@@ -401,6 +401,9 @@ void moveOnBar(MenuLoop& loop, int step) {
     }
     bool wasOpen = loop.stack.size() > 1;
     closeAbove(loop, 0);
+    if (!(bar = findMenu(loop.stack[0].menu)) || bar->items.empty()) {
+        return; // the owner took the bar away while its pop-up closed
+    }
     select(loop, 0, firstSelectable(bar, loop.stack[0].selected, step));
     if (wasOpen) {
         openSelected(loop, 0, true);
@@ -477,7 +480,9 @@ void onMouse(MenuLoop& loop, const MSG& msg) {
             if (loop.stack[level].selected != index) {
                 closeAbove(loop, level);
                 select(loop, level, index);
-                if (menu->items[size_t(index)].submenu) {
+                // The owner may have changed the menu while it was told; it is looked up again.
+                Menu* now = level < loop.stack.size() ? findMenu(loop.stack[level].menu) : nullptr;
+                if (now && size_t(index) < now->items.size() && now->items[size_t(index)].submenu) {
                     openSelected(loop, level, false);
                 }
             }
