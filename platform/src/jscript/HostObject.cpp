@@ -39,6 +39,16 @@ private:
     BSTR m_bstr{nullptr};
 };
 
+// Makes room for one more entry, so that the insertion that follows cannot throw once a record has
+// been handed over. reserve() is asked only when the map would grow: asked for size() + 1 on every
+// insertion, it may pick a smaller bucket count than the map has and rehash every time.
+template <typename Map>
+void reserveOneMore(Map& map) {
+    if (static_cast<float>(map.size() + 1) > static_cast<float>(map.bucket_count()) * map.max_load_factor()) {
+        map.reserve(map.size() + 1);
+    }
+}
+
 void freeExcepInfo(EXCEPINFO& info) {
     // Almost every call succeeds and leaves the record empty.
     if (!info.bstrSource && !info.bstrDescription && !info.bstrHelpFile) {
@@ -100,7 +110,7 @@ void HostObject::push(ScriptRuntime& rt, IDispatch* dispatch) {
     duk_push_pointer(ctx, host.get());
     duk_put_prop_string(ctx, -2, hidden::kHostObject);
     // From here on the target's finalizer owns the record.
-    rt.m_hostTargets.reserve(rt.m_hostTargets.size() + 1);
+    reserveOneMore(rt.m_hostTargets);
     HostObject* record = host.release();
     rt.m_hostTargets.emplace(duk_get_heapptr(ctx, -1), record);
 
@@ -307,7 +317,7 @@ void HostObject::pushMemberReference(ScriptRuntime& rt, HostObject* host, duk_id
         duk_push_heapptr(ctx, cached->second.function);
         return;
     }
-    rt.m_memberFunctions.reserve(rt.m_memberFunctions.size() + 1);
+    reserveOneMore(rt.m_memberFunctions);
     MemberReference& record =
         host->m_memberReferences.emplace(cacheKey, MemberReference{host, id, flags, nullptr}).first->second;
     duk_push_c_function(ctx, &HostObject::callMember, DUK_VARARGS);

@@ -25,20 +25,26 @@ std::unordered_map<HWND, DialogRef>& dialogs() {
     return *instance;
 }
 
+// The dialog class is a system class: there from the start, so that a program may create a window of
+// it directly, and made again when a dialog is created after a program unregistered it.
 void registerDialogClass() {
-    static bool registered = false;
-    if (registered) {
-        return;
-    }
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS | CS_SAVEBITS;
+    if (GetClassInfoExW(nullptr, kDialogClass, &wc)) {
+        return;
+    }
+    wc = WNDCLASSEXW{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_DBLCLKS | CS_SAVEBITS | CS_GLOBALCLASS;
     wc.lpfnWndProc = DefDlgProcW;
     wc.cbWndExtra = DLGWINDOWEXTRA;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kDialogClass;
-    registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    RegisterClassExW(&wc);
 }
+
+// Registers the class as the library loads.
+const bool kDialogClassRegistered = (registerDialogClass(), true);
 
 // The dialog procedure kept in the window's dialog data.
 DLGPROC dialogProcOf(HWND dialog) {
