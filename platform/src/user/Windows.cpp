@@ -4,6 +4,7 @@
 #include "WindowSystem.h"
 
 #include "MenuHooks.h"
+#include "Menus.h"
 
 #include <tvp/text.h>
 
@@ -429,6 +430,11 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     placeInZOrder(parent, hwnd, !(dwStyle & WS_CHILD));
     if (!(dwStyle & WS_CHILD)) {
         ensureSurface(record);
+        // The menu handle of a window that is not a child is its menu bar, there before the frame is
+        // computed, so that the first client area already leaves its line.
+        if (hMenu && IsMenu(hMenu)) {
+            setMenuBar(hwnd, hMenu);
+        }
     }
 
     CREATESTRUCTW cs{lpParam, hInstance,   hMenu,        hWndParent,   nHeight,  nWidth,

@@ -87,6 +87,20 @@ TEST_F(MenuBarTest, ABarTakesOneLineOfTheClientAreaAndGoesWithItsWindow) {
     EXPECT_FALSE(IsMenu(m_file));
 }
 
+TEST_F(MenuBarTest, AMenuGivenAtCreationIsTheBarFromTheStart) {
+    RECT without;
+    GetClientRect(m_window, &without);
+    HWND framed = CreateWindowExW(0, u"MenuOwner", u"Framed", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr,
+                                  m_bar, nullptr, nullptr);
+    ASSERT_TRUE(framed);
+    EXPECT_EQ(GetMenu(framed), m_bar);
+    RECT with;
+    GetClientRect(framed, &with);
+    EXPECT_EQ(with.bottom, without.bottom - GetSystemMetrics(SM_CYMENU));
+    DestroyWindow(framed);
+    EXPECT_FALSE(IsMenu(m_bar));
+}
+
 TEST_F(MenuBarTest, AcceleratorsBecomeCommandsUnlessTheirItemIsDisabled) {
     SetMenu(m_window, m_bar);
     ACCEL table[] = {
