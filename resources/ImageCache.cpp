@@ -17,7 +17,7 @@ bool ImageCache::resolve(std::u16string_view specification, std::unique_ptr<TavI
         if (found == m_imageLists.end()) {
             if (const ImageListData* data = m_chain.getImageList(spec->name)) {
                 auto list = std::make_unique<TavCImageList>(*data);
-                // Overlays come with the specification that makes the list; later ones change nothing.
+                // Overlays come with the first image text that makes the list; later ones change nothing.
                 for (size_t j = 0; j < spec->overlays.size(); ++j) {
                     if (spec->overlays[j] >= 0) {
                         list->setOverlay(spec->overlays[j], int32_t(j + 1));

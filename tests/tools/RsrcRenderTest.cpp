@@ -97,7 +97,7 @@ TEST_F(RsrcRenderTest, DrawsBitmapsAndListEntriesOnTheFaceColour) {
     ASSERT_EQ(entry.status, 0) << entry.err;
     EXPECT_EQ(picture("entry.png"), "-#-\n#-#\n");
 
-    // An overlay set by the specification and asked for by number.
+    // An overlay set by the image text and asked for by number.
     Outcome overlay =
         render({m_repository, "--lang", "0", "4,strip,1,0", "--overlay", "1", "-o", m_dir.file("overlay.png")});
     ASSERT_EQ(overlay.status, 0) << overlay.err;
