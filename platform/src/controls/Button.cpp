@@ -15,10 +15,6 @@ public:
     using Control::Control;
 
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override {
-        LRESULT result = 0;
-        if (fontMessage(msg, wp, lp, result)) {
-            return result;
-        }
         switch (msg) {
         case WM_NCDESTROY:
             return byDefault(msg, wp, lp);
@@ -30,14 +26,6 @@ public:
                 return HTTRANSPARENT;
             }
             return byDefault(msg, wp, lp);
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            paint();
-            return 0;
-        case WM_PRINTCLIENT:
-            paintOn(reinterpret_cast<HDC>(wp));
-            return 0;
         case WM_SETTEXT:
         case WM_ENABLE: {
             LRESULT r = byDefault(msg, wp, lp);
@@ -275,16 +263,7 @@ private:
         setCheck(BST_CHECKED);
     }
 
-    void paint() {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        if (dc) {
-            paintOn(dc);
-        }
-        EndPaint(m_hwnd, &ps);
-    }
-
-    void paintOn(HDC dc) {
+    void paintOn(HDC dc) override {
         RECT client;
         GetClientRect(m_hwnd, &client);
         if (type() == BS_OWNERDRAW) {

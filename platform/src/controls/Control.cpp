@@ -36,20 +36,34 @@ bool Control::notify(WORD code) {
     return alive();
 }
 
-bool Control::fontMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    if (msg == WM_SETFONT) {
-        m_font = reinterpret_cast<HFONT>(wp);
-        if (LOWORD(lp)) {
-            redraw();
+LRESULT Control::dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_SETFONT:
+            m_font = reinterpret_cast<HFONT>(wp);
+            fontChanged();
+            if (LOWORD(lp)) {
+                redraw();
+            }
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(m_font);
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(m_hwnd, &ps);
+            if (dc) {
+                paintOn(dc);
+            }
+            EndPaint(m_hwnd, &ps);
+            return 0;
         }
-        result = 0;
-        return true;
+        case WM_PRINTCLIENT:
+            paintOn(reinterpret_cast<HDC>(wp));
+            return 0;
+        default:
+            return handle(msg, wp, lp);
     }
-    if (msg == WM_GETFONT) {
-        result = reinterpret_cast<LRESULT>(m_font);
-        return true;
-    }
-    return false;
 }
 
 } // namespace tvp::controls

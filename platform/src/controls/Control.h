@@ -15,6 +15,10 @@ public:
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
+    // Answers the messages every control treats alike (the font; erasing, as each control paints its
+    // whole client area; painting through paintOn) and passes the rest to handle.
+    LRESULT dispatch(UINT msg, WPARAM wp, LPARAM lp);
+
     // Handles one message; what it does not handle goes to DefWindowProcW.
     virtual LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) = 0;
 
@@ -29,10 +33,13 @@ public:
     HFONT font() const { return m_font; }
 
 protected:
+    // Draws the whole control on dc: the context of WM_PAINT, or the one WM_PRINTCLIENT gives.
+    virtual void paintOn(HDC) {}
+    // Called when WM_SETFONT has given a new font, before any redraw.
+    virtual void fontChanged() {}
+
     // WM_COMMAND with the control's identifier and the code, to the parent. Answers alive().
     bool notify(WORD code);
-    // WM_SETFONT and WM_GETFONT; answers true when msg was one of them.
-    bool fontMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     LRESULT byDefault(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(m_hwnd, msg, wp, lp); }
     void redraw() { InvalidateRect(m_hwnd, nullptr, TRUE); }
 
@@ -62,7 +69,7 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         c->die();
         detachControl(hwnd);
     }
-    return c->handle(msg, wp, lp);
+    return c->dispatch(msg, wp, lp);
 }
 
 // A class of the registry: its name, procedure, class style and background.

@@ -43,12 +43,9 @@ class Edit : public Control {
 public:
     using Control::Control;
 
+    void fontChanged() override { m_measured = false; }
+
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override {
-        LRESULT result = 0;
-        if (fontMessage(msg, wp, lp, result)) {
-            m_measured = false;
-            return result;
-        }
         switch (msg) {
         case WM_NCDESTROY:
             return byDefault(msg, wp, lp);
@@ -101,20 +98,6 @@ public:
         }
         case WM_GETTEXTLENGTH:
             return LRESULT(m_text.size());
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(m_hwnd, &ps);
-            if (dc) {
-                paintOn(dc);
-            }
-            EndPaint(m_hwnd, &ps);
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            paintOn(reinterpret_cast<HDC>(wp));
-            return 0;
         case WM_SIZE:
         case WM_ENABLE:
         case WM_STYLECHANGED:
@@ -833,7 +816,7 @@ private:
         redraw();
     }
 
-    void paintOn(HDC dc) {
+    void paintOn(HDC dc) override {
         RECT client;
         GetClientRect(m_hwnd, &client);
         EditView v;

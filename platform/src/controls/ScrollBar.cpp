@@ -79,29 +79,11 @@ public:
     using Control::Control;
 
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override {
-        LRESULT result = 0;
-        if (fontMessage(msg, wp, lp, result)) {
-            return result;
-        }
         switch (msg) {
         case WM_NCDESTROY:
             return byDefault(msg, wp, lp);
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(m_hwnd, &ps);
-            if (dc) {
-                paintOn(dc);
-            }
-            EndPaint(m_hwnd, &ps);
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            paintOn(reinterpret_cast<HDC>(wp));
-            return 0;
         case WM_ENABLE:
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
@@ -428,7 +410,7 @@ private:
         return true;
     }
 
-    void paintOn(HDC dc) {
+    void paintOn(HDC dc) override {
         ScrollBarView v = layout();
         v.pressed = m_over || m_held == ScrollBarView::Thumb ? m_held : ScrollBarView::None;
         // The parent may colour the bar; the classic look paints every pixel itself.

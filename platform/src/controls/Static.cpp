@@ -18,10 +18,6 @@ public:
     using Control::Control;
 
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override {
-        LRESULT result = 0;
-        if (fontMessage(msg, wp, lp, result)) {
-            return result;
-        }
         switch (msg) {
         case WM_NCDESTROY:
             return byDefault(msg, wp, lp);
@@ -53,20 +49,6 @@ public:
             redraw();
             return r;
         }
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(m_hwnd, &ps);
-            if (dc) {
-                paintOn(dc);
-            }
-            EndPaint(m_hwnd, &ps);
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            paintOn(reinterpret_cast<HDC>(wp));
-            return 0;
         case STM_SETICON:
             return swapImage(IMAGE_ICON, reinterpret_cast<HANDLE>(wp));
         case STM_GETICON:
@@ -98,7 +80,7 @@ private:
         return reinterpret_cast<LRESULT>(old);
     }
 
-    void paintOn(HDC dc) {
+    void paintOn(HDC dc) override {
         RECT client;
         GetClientRect(m_hwnd, &client);
         DWORD s = style();

@@ -24,10 +24,6 @@ public:
     using Control::Control;
 
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override {
-        LRESULT result = 0;
-        if (fontMessage(msg, wp, lp, result)) {
-            return result;
-        }
         auto* ti = reinterpret_cast<TOOLINFOW*>(lp);
         switch (msg) {
         case TTM_ACTIVATE:
