@@ -36,6 +36,17 @@ bool Control::notify(WORD code) {
     return alive();
 }
 
+LRESULT Control::notifyParent(NMHDR& header, UINT code) {
+    header.hwndFrom = m_hwnd;
+    header.idFrom = UINT_PTR(GetDlgCtrlID(m_hwnd));
+    header.code = code;
+    HWND parent = GetParent(m_hwnd);
+    if (!parent) {
+        return 0;
+    }
+    return SendMessageW(parent, WM_NOTIFY, WPARAM(header.idFrom), reinterpret_cast<LPARAM>(&header));
+}
+
 LRESULT Control::dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_SETFONT:

@@ -40,6 +40,9 @@ protected:
 
     // WM_COMMAND with the control's identifier and the code, to the parent. Answers alive().
     bool notify(WORD code);
+    // WM_NOTIFY to the parent with the header's window, identifier and code filled in; answers the
+    // parent's result. The caller checks alive() before it touches its state again.
+    LRESULT notifyParent(NMHDR& header, UINT code);
     LRESULT byDefault(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(m_hwnd, msg, wp, lp); }
     void redraw() { InvalidateRect(m_hwnd, nullptr, TRUE); }
 

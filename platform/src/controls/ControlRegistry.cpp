@@ -16,6 +16,8 @@ TVP_CONTROL_CLASS(staticClass)
 TVP_CONTROL_CLASS(editClass)
 TVP_CONTROL_CLASS(scrollBarClass)
 TVP_CONTROL_CLASS(tooltipClass)
+TVP_CONTROL_CLASS(trackbarClass)
+TVP_CONTROL_CLASS(upDownClass)
 #undef TVP_CONTROL_CLASS
 
 namespace {
@@ -26,6 +28,8 @@ const ControlClass& (*const kClasses[])() = {
     &editClass,
     &scrollBarClass,
     &tooltipClass,
+    &trackbarClass,
+    &upDownClass,
 };
 
 void registerMissing() {
