@@ -262,6 +262,16 @@ void CxsObjectProxy::retireSteps(bool notifyScripts) {
         m_requesters.erase(m_requesters.begin());
         request->retired();
     }
+    // Script engines that wrap the proxy may now let go of their wrappers. A sink may advise or
+    // unadvise while it is told, so the list is taken first.
+    if (!m_retirementSinks.empty()) {
+        const auto sinks = std::move(m_retirementSinks);
+        m_retirementSinks.clear();
+        IUnknown* identity = dispatch();
+        for (IRetirementSink* sink : sinks) {
+            sink->OnRetired(identity);
+        }
+    }
     if (notifyScripts && threadState().openEngines == 0) {
         dropScriptValues();
     }
@@ -270,6 +280,27 @@ void CxsObjectProxy::retireSteps(bool notifyScripts) {
         // which never reaches here with a self-reference).
         --m_refs;
     }
+}
+
+HRESULT CxsObjectProxy::RetiringFace::AdviseRetirement(IRetirementSink* sink) {
+    if (!sink) {
+        return E_POINTER;
+    }
+    if (m_proxy.m_retired) {
+        return E_UNEXPECTED;
+    }
+    m_proxy.m_retirementSinks.push_back(sink);
+    return S_OK;
+}
+
+HRESULT CxsObjectProxy::RetiringFace::UnadviseRetirement(IRetirementSink* sink) {
+    auto& sinks = m_proxy.m_retirementSinks;
+    const auto it = std::find(sinks.begin(), sinks.end(), sink);
+    if (it == sinks.end()) {
+        return S_FALSE;
+    }
+    sinks.erase(it);
+    return S_OK;
 }
 
 CLSID* CxsObjectProxy::classId(CLSID* out) {
@@ -518,6 +549,11 @@ HRESULT CxsObjectProxy::queryInterface(REFIID riid, void** object) {
     *object = nullptr;
     if (IsEqualIID(riid, IID_CxsObjectProxyPrivate)) {
         *object = this;
+        return S_OK;
+    }
+    if (IsEqualIID(riid, IID_IRetiringObject)) {
+        *object = static_cast<IRetiringObject*>(&m_retiringFace);
+        addRef();
         return S_OK;
     }
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IDispatchEx) ||

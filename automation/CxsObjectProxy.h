@@ -21,6 +21,7 @@
 #include <ZorOV.h>
 #include <dispex.h>
 #include <tvp/ComPtr.h>
+#include <tvp/Retirement.h>
 
 #include "automation/AttributeEntry.h"
 #include "automation/IxsObjectProxy.h"
@@ -184,6 +185,22 @@ private:
     void retireSteps(bool notifyScripts);
     void dropScriptValues();
 
+    // The face through which script engines ask to hear of the proxy's retirement.
+    class RetiringFace final : public IRetiringObject {
+    public:
+        explicit RetiringFace(CxsObjectProxy& proxy) : m_proxy(proxy) {}
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+            return m_proxy.queryInterface(riid, object);
+        }
+        ULONG STDMETHODCALLTYPE AddRef() override { return m_proxy.addRef(); }
+        ULONG STDMETHODCALLTYPE Release() override { return m_proxy.releaseRef(); }
+        HRESULT STDMETHODCALLTYPE AdviseRetirement(IRetirementSink* sink) override;
+        HRESULT STDMETHODCALLTYPE UnadviseRetirement(IRetirementSink* sink) override;
+
+    private:
+        CxsObjectProxy& m_proxy;
+    };
+
     std::u16string m_name;
     IScriptableObject* m_scriptable{nullptr};
     CxsObjectProxy* m_parent{nullptr};
@@ -202,6 +219,8 @@ private:
     bool m_selfReferenced{false};
     bool m_retired{false};
     IScriptableObject* m_attachedKey{nullptr}; // the engine object this proxy is listed for
+    RetiringFace m_retiringFace{*this};
+    std::vector<IRetirementSink*> m_retirementSinks;
 
     friend class CDynaEvent;
     friend class CDynaChild;

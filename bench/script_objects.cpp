@@ -6,7 +6,10 @@
 //   MethodCall     s += W.add(i, 1)        vs  s += B.add(i, 1)
 //   Fire           the element fires onChange with a context to one script handler
 //                  vs  C++ calls the same script function through Invoke(DISPID_VALUE); and the
-//                  firing without a context, which shows what the context's proxy costs
+//                  firing without a context, which shows what the context's proxy costs; and
+//                  C++ passing a new bare object as the context of each call (Fire_BareNewContext),
+//                  which is what a new object per call costs the bare binding, whose objects do not
+//                  retire and so wait for a full collection
 #include <activscp.h>
 #include <ZorOV.h>
 #include <dispex.h>
@@ -238,11 +241,36 @@ void Fire_Bare(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLoop);
 }
 
+// The same call with a new bare object as the context of each call.
+void Fire_BareNewContext(benchmark::State& state) {
+    Engine engine;
+    IDispatch* handler = engine.handler();
+    VARIANT args[3];
+    args[2].vt = VT_DISPATCH;
+    args[2].pdispVal = static_cast<IDispatchEx*>(engine.bare);
+    args[1].vt = VT_DISPATCH;
+    args[0].vt = VT_BSTR;
+    args[0].bstrVal = SysAllocString(u"onChange");
+    DISPPARAMS params{args, nullptr, 3, 0};
+    for (auto _ : state) {
+        for (int i = 0; i < kLoop; ++i) {
+            auto* context = new BareHost();
+            args[1].pdispVal = static_cast<IDispatchEx*>(context);
+            handler->Invoke(DISPID_VALUE, IID_NULL, 0x400, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+            context->Release();
+        }
+    }
+    SysFreeString(args[0].bstrVal);
+    handler->Release();
+    state.SetItemsProcessed(state.iterations() * kLoop);
+}
+
 BENCHMARK(PropertyRead_Bare);
 BENCHMARK(PropertyRead_Proxy);
 BENCHMARK(MethodCall_Bare);
 BENCHMARK(MethodCall_Proxy);
 BENCHMARK(Fire_Bare);
+BENCHMARK(Fire_BareNewContext);
 BENCHMARK(Fire_Proxy);
 BENCHMARK(Fire_ProxyWithoutContext);
 BENCHMARK(Fire_ProxyToNativeHandler);

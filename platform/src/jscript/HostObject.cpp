@@ -40,12 +40,12 @@ private:
 };
 
 // Makes room for one more entry, so that the insertion that follows cannot throw once a record has
-// been handed over. reserve() is asked only when the map would grow: asked for size() + 1 on every
-// insertion, it may pick a smaller bucket count than the map has and rehash every time.
+// been handed over. The map grows only when full, and then to twice its size: reserve(size() + 1)
+// would take the next bucket count just above, and a full map would rehash on every insertion.
 template <typename Map>
 void reserveOneMore(Map& map) {
     if (static_cast<float>(map.size() + 1) > static_cast<float>(map.bucket_count()) * map.max_load_factor()) {
-        map.reserve(map.size() + 1);
+        map.reserve(2 * (map.size() + 1));
     }
 }
 
@@ -108,7 +108,7 @@ void HostObject::push(ScriptRuntime& rt, IDispatch* dispatch) {
     duk_push_c_function(ctx, &HostObject::finalize, 1);
     duk_set_finalizer(ctx, -2);
     duk_push_pointer(ctx, host.get());
-    duk_put_prop_string(ctx, -2, hidden::kHostObject);
+    duk_put_prop_literal(ctx, -2, TVJS_KEY_HOST_OBJECT);
     // From here on the target's finalizer owns the record.
     reserveOneMore(rt.m_hostTargets);
     HostObject* record = host.release();
@@ -121,16 +121,49 @@ void HostObject::push(ScriptRuntime& rt, IDispatch* dispatch) {
     // collection that runs the target's finalizer before the memory of either is reused, so the
     // identity map never hands out a proxy that is already gone.
     duk_dup(ctx, -1);
-    duk_put_prop_string(ctx, -3, hidden::kProxy);
+    duk_put_prop_literal(ctx, -3, TVJS_KEY_PROXY);
     record->m_proxy = duk_get_heapptr(ctx, -1);
+    record->m_target = duk_get_heapptr(ctx, -2);
     duk_remove(ctx, -2);
     rt.hostObjects()[record->identity()] = record;
+
+    // An object that retires (an event's context, at the end of its event) says so, and its script
+    // object can then go by reference counting alone.
+    ComPtr<IRetiringObject> retiring;
+    if (SUCCEEDED(dispatch->QueryInterface(IID_IRetiringObject, retiring.putVoid())) && retiring &&
+        retiring->AdviseRetirement(&rt.retirementSink()) == S_OK) {
+        record->m_retiring = std::move(retiring);
+        record->m_sink = &rt.retirementSink();
+    }
 }
 
 void HostObject::detach() {
+    if (auto retiring = std::move(m_retiring)) {
+        retiring->UnadviseRetirement(m_sink);
+    }
     m_dispatchEx = nullptr;
     m_dispatch = nullptr;
     m_identity = nullptr;
+}
+
+void HostObject::retired(ScriptRuntime& rt, HostObject* host) {
+    auto found = rt.m_hostObjects.find(host->identity());
+    if (found != rt.m_hostObjects.end() && found->second == host) {
+        rt.m_hostObjects.erase(found);
+    }
+    // Told once: nothing to withdraw any more.
+    host->m_retiring = nullptr;
+    host->m_proxy = nullptr;
+    duk_context* ctx = rt.ctx();
+    if (rt.m_closing || !ctx || !duk_check_stack(ctx, 1)) {
+        return;
+    }
+    // The target held its proxy so that the identity map could never hand out a proxy already gone.
+    // Out of the map, the pair may go as soon as script holds neither: the target's finalizer, which
+    // deletes the record, runs when the last of them is released, at the latest at the pop below.
+    duk_push_heapptr(ctx, host->m_target);
+    duk_del_prop_literal(ctx, -1, TVJS_KEY_PROXY);
+    duk_pop(ctx);
 }
 
 HostObject* HostObject::fromTarget(duk_context* ctx, duk_idx_t index) {
@@ -372,7 +405,7 @@ duk_ret_t HostObject::finalize(duk_context* ctx) {
         return 0;
     }
     duk_push_pointer(ctx, nullptr);
-    duk_put_prop_string(ctx, 0, hidden::kHostObject);
+    duk_put_prop_literal(ctx, 0, TVJS_KEY_HOST_OBJECT);
     rt.m_hostTargets.erase(duk_get_heapptr(ctx, 0));
     for (const auto& entry : host->m_memberReferences) {
         rt.m_memberFunctions.erase(entry.second.function);
@@ -381,6 +414,7 @@ duk_ret_t HostObject::finalize(duk_context* ctx) {
     if (found != rt.m_hostObjects.end() && found->second == host) {
         rt.m_hostObjects.erase(found);
     }
+    host->detach();
     delete host;
     return 0;
 }

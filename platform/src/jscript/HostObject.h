@@ -4,6 +4,7 @@
 #include <dispex.h>
 #include <duktape/duktape.h>
 #include <tvp/ComPtr.h>
+#include <tvp/Retirement.h>
 
 #include <cstdint>
 #include <functional>
@@ -71,6 +72,9 @@ public:
 
     // Releases the COM references early (engine close); the record then answers as detached.
     void detach();
+    // The object has retired: its script object leaves the identity map and stops keeping itself
+    // alive, so that it goes as soon as script lets go of it. The record may be gone on return.
+    static void retired(ScriptRuntime& rt, HostObject* host);
 
 private:
     enum class ReadKind { Get, Reference, ParameterizedReference };
@@ -131,6 +135,10 @@ private:
     // Member references by (dispid, flags); the functions are kept alive by the target.
     std::unordered_map<uint64_t, MemberReference> m_memberReferences;
     void* m_proxy{nullptr};
+    void* m_target{nullptr};
+    // Set while the object will tell the runtime of its retirement.
+    ComPtr<IRetiringObject> m_retiring;
+    IRetirementSink* m_sink{nullptr};
 };
 
 } // namespace tvp::js

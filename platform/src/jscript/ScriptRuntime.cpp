@@ -32,10 +32,16 @@ duk_ret_t runBody(duk_context* ctx, void* udata) {
     return 0;
 }
 
+// "pin:" and the address in hex. Asked at every crossing of a script object, so without printf.
 std::string pinKey(const void* dispatch) {
-    char key[40];
-    std::snprintf(key, sizeof key, "pin:%p", dispatch);
-    return key;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    auto value = reinterpret_cast<uintptr_t>(dispatch);
+    char key[4 + 2 * sizeof value] = {'p', 'i', 'n', ':'};
+    for (size_t i = sizeof key; i > 4; --i) {
+        key[i - 1] = kDigits[value & 0xF];
+        value >>= 4;
+    }
+    return std::string(key, sizeof key);
 }
 
 std::string codeKey(const ScriptBlock& block) {
@@ -79,14 +85,22 @@ ScriptRuntime::~ScriptRuntime() {
         dispatch->detach();
     }
     m_scriptDispatches.clear();
-    auto hostObjects = std::move(m_hostObjects);
     m_hostObjects.clear();
+    auto hostObjects = std::move(m_hostTargets);
+    m_hostTargets.clear();
     for (auto& entry : hostObjects) {
         entry.second->detach();
     }
     m_heap.destroy();
     for (auto& entry : hostObjects) {
         delete entry.second;
+    }
+}
+
+void ScriptRuntime::RetirementSink::OnRetired(IUnknown* identity) {
+    auto found = m_rt.m_hostObjects.find(identity);
+    if (found != m_rt.m_hostObjects.end()) {
+        HostObject::retired(m_rt, found->second);
     }
 }
 

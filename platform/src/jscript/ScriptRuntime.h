@@ -8,6 +8,7 @@
 
 #include <dispex.h>
 #include <tvp/ComPtr.h>
+#include <tvp/Retirement.h>
 
 #include <functional>
 #include <memory>
@@ -108,6 +109,8 @@ public:
     // the host understand.
     void pushUnknown(IUnknown* unknown);
     std::unordered_map<IUnknown*, HostObject*>& hostObjects() { return m_hostObjects; }
+    // What host objects that retire tell (see HostObject::retired).
+    IRetirementSink& retirementSink() { return m_retirementSink; }
     // The shared handler object of host-object proxies.
     void* proxyHandler() const { return m_proxyHandler; }
 
@@ -131,6 +134,15 @@ public:
     }
 
 private:
+    class RetirementSink final : public IRetirementSink {
+    public:
+        explicit RetirementSink(ScriptRuntime& rt) : m_rt(rt) {}
+        void STDMETHODCALLTYPE OnRetired(IUnknown* identity) override;
+
+    private:
+        ScriptRuntime& m_rt;
+    };
+
     void installBuiltins();
     HRESULT finishError(duk_idx_t index, EXCEPINFO* excepInfo);
 
@@ -145,12 +157,15 @@ private:
     std::string m_lastThrowFile;
     long m_lastThrowLine{0};
     void* m_proxyHandler{nullptr};
+    // Host objects that are not retired, by identity.
     std::unordered_map<IUnknown*, HostObject*> m_hostObjects;
-    // The same records by their proxy target, which every trap receives: found without a property read.
+    // Every record, retired or not, by its proxy target, which every trap receives: found without a
+    // property read.
     std::unordered_map<void*, HostObject*> m_hostTargets;
     // The member references of host objects by their function (see HostObject).
     std::unordered_map<void*, const void*> m_memberFunctions;
     std::unordered_set<ScriptObjectDispatch*> m_scriptDispatches;
+    RetirementSink m_retirementSink{*this};
 
     friend class HostObject;
 };

@@ -2,6 +2,12 @@
 #include "HostModel.h"
 
 #include <objbase.h>
+#include <tvp/Retirement.h>
+
+#include "harness/CountedDispatch.h"
+
+#include <algorithm>
+#include <vector>
 
 using namespace jstest;
 
@@ -214,4 +220,112 @@ TEST(JScriptEngine, PropertiesAndThreadState) {
     SCRIPTTHREADSTATE state;
     EXPECT_EQ(f.engine->GetScriptThreadState(SCRIPTTHREADID_CURRENT, &state), S_OK);
     EXPECT_EQ(state, SCRIPTTHREADSTATE_NOTINSCRIPT);
+}
+
+namespace {
+
+// A counted object that can retire: it tells the sinks advised to it, once.
+class RetiringObject : public harness::CountedDispatch, public IRetiringObject {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        if (out && IsEqualIID(riid, IID_IRetiringObject)) {
+            *out = static_cast<IRetiringObject*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return CountedDispatch::QueryInterface(riid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return CountedDispatch::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return CountedDispatch::Release(); }
+    HRESULT STDMETHODCALLTYPE AdviseRetirement(IRetirementSink* sink) override {
+        if (retired) {
+            return E_UNEXPECTED;
+        }
+        sinks.push_back(sink);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE UnadviseRetirement(IRetirementSink* sink) override {
+        auto it = std::find(sinks.begin(), sinks.end(), sink);
+        if (it == sinks.end()) {
+            return S_FALSE;
+        }
+        sinks.erase(it);
+        return S_OK;
+    }
+    void retire() {
+        retired = true;
+        auto told = std::move(sinks);
+        sinks.clear();
+        for (IRetirementSink* sink : told) {
+            sink->OnRetired(static_cast<IDispatch*>(this));
+        }
+    }
+
+    std::vector<IRetirementSink*> sinks;
+    bool retired{false};
+};
+
+// Calls the script function `name` with `object` as its one argument; the result as a number.
+long callWith(ScriptFixture& f, const char16_t* name, IDispatch* object) {
+    ComPtr<IDispatch> global;
+    EXPECT_EQ(f.engine->GetScriptDispatch(nullptr, global.put()), S_OK);
+    LPOLESTR names[1] = {const_cast<LPOLESTR>(name)};
+    DISPID id = 0;
+    EXPECT_EQ(global->GetIDsOfNames(IID_NULL, names, 1, 0x400, &id), S_OK);
+    VARIANT arg;
+    arg.vt = VT_DISPATCH;
+    arg.pdispVal = object;
+    DISPPARAMS params{&arg, nullptr, object ? 1u : 0u, 0};
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(global->Invoke(id, IID_NULL, 0x400, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK);
+    VariantChangeType(&result, &result, 0, VT_I4);
+    return result.vt == VT_I4 ? result.lVal : -1;
+}
+
+} // namespace
+
+// A host object and its script object keep each other alive until a full collection; an object that
+// retires lets the engine release it as soon as script no longer holds it, and keeps its identity in
+// script until then.
+TEST(JScriptEngine, RetiredHostObjectsAreReleasedWhenScriptLetsGo) {
+    ScriptFixture f;
+    ASSERT_EQ(f.parse(uR"(
+        var kept = null;
+        function look(o) { return o != null && o !== kept ? 1 : 0; }
+        function keep(o) { kept = o; return 1; }
+        function same(o) { return o === kept ? 1 : 0; }
+        function drop() { kept = null; return 1; }
+    )"),
+              S_OK);
+    ASSERT_EQ(f.start(), S_OK);
+
+    RetiringObject passing;
+    EXPECT_EQ(callWith(f, u"look", &passing), 1);
+    EXPECT_GT(passing.refs, 1u);
+    ASSERT_EQ(passing.sinks.size(), 1u);
+    passing.retire();
+    EXPECT_EQ(passing.refs, 1u);
+
+    RetiringObject kept;
+    EXPECT_EQ(callWith(f, u"keep", &kept), 1);
+    EXPECT_EQ(callWith(f, u"same", &kept), 1);
+    kept.retire();
+    // Still held by script, and still usable as a value there.
+    EXPECT_GT(kept.refs, 1u);
+    EXPECT_EQ(callWith(f, u"drop", nullptr), 1);
+    EXPECT_EQ(kept.refs, 1u);
+    // A retired object that comes back gets a script object of its own, with nothing to be told.
+    EXPECT_EQ(callWith(f, u"look", &kept), 1);
+    EXPECT_TRUE(kept.sinks.empty());
+
+    // An engine that closes first withdraws from the objects it still watches.
+    RetiringObject outlives;
+    EXPECT_EQ(callWith(f, u"keep", &outlives), 1);
+    EXPECT_EQ(outlives.sinks.size(), 1u);
+    f.close();
+    EXPECT_TRUE(outlives.sinks.empty());
+    EXPECT_EQ(outlives.refs, 1u);
+    outlives.retire();
+    EXPECT_EQ(kept.refs, 1u);
 }
