@@ -250,21 +250,28 @@ int32_t uiContext::openTransaction() {
     return m_transactionLevel;
 }
 
-void uiContext::runEvaluation() {
+int32_t uiContext::runEvaluation() {
     Ref<Feature> root(m_featureRoot);
+    int32_t pending = 0;
     for (TransactionPhase pass : {kPhaseApply, kPhaseListeners, kPhaseScriptEvents}) {
         m_transactionPhase = pass;
-        m_records.runPass(root.get(), m_transactionLevel, pass);
+        // A handler of the script phase may close the level; the phases that remain have nothing
+        // left to do then.
+        int32_t failed = m_records.runPass(root.get(), m_transactionLevel, pass);
+        if (pass == kPhaseApply) {
+            pending = failed;
+        }
     }
     m_transactionPhase = kPhaseOpen;
+    return pending;
 }
 
 int32_t uiContext::evalTransaction() {
     if (!m_featureRoot || m_transactionLevel == -1) {
         return 0;
     }
-    runEvaluation();
-    return 0;
+    // 1 when the host did not take some changed value: it stays pending for the next evaluation.
+    return runEvaluation() == 0 ? 0 : 1;
 }
 
 int32_t uiContext::undoTransaction() {
@@ -274,8 +281,7 @@ int32_t uiContext::undoTransaction() {
     Ref<Feature> root(m_featureRoot);
     m_transactionPhase = kPhaseUndo;
     m_records.runPass(root.get(), m_transactionLevel, kPhaseUndo);
-    runEvaluation();
-    return 0;
+    return runEvaluation() == 0 ? 0 : 1;
 }
 
 int32_t uiContext::closeTransaction() {

@@ -77,7 +77,8 @@ private:
     void endEngine();
     bool engineRunning() const { return m_engineRunning; }
     void releaseRoot();
-    void runEvaluation();
+    // Runs the three phases of an evaluation; answers how many changed values the host did not take.
+    int32_t runEvaluation();
 
     int32_t m_refs = 1;
     std::string m_documentPath;

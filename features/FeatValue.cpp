@@ -7,6 +7,7 @@
 
 #include "features/Feature.h"
 #include "features/iModScriptObject.h"
+#include "automation/IxsObjectProxy.h"
 #include "script/IxsParameters.h"
 
 namespace tavui {
@@ -77,11 +78,14 @@ int32_t FeatValue::toParams(IxsParameters* params) {
     if (int32_t r = beginRead(params)) {
         return r;
     }
+    // The feature is handed over as its script object's proxy, published on demand; a feature that
+    // cannot be shown to scripts (its tree is not published) has nothing to hand over.
     iModScriptObject* object = m_feature ? m_feature->scriptObject() : nullptr;
-    if (!object) {
+    IxsObjectProxy* proxy = object ? object->proxy() : nullptr;
+    if (!proxy) {
         return 1;
     }
-    return params->setObject(object->proxy());
+    return params->setObject(proxy);
 }
 
 int32_t FeatValue::asFeature(iFeature** out) {
@@ -129,14 +133,37 @@ int32_t FeatValue::acceptsFeature(iFeature* feature) {
     return m_owner->notify(kNoticeAccept, feature, m_hostApply);
 }
 
-// Turning a script's object argument back into a feature needs the automation bridge's proxies, which
-// the feature model does not see; until the bridge provides that lookup the channel form is refused.
+// A script hands a feature over as the proxy of its script object; the script object knows its feature.
+// Anything else (a number, a text, an object of another kind) is not a feature.
+Feature* FeatValue::featureFromParams(IxsParameters* params, int32_t* result) {
+    IxsObjectProxy* proxy = nullptr;
+    HRESULT hr = params->getObject(&proxy, 0);
+    if (FAILED(hr) || !proxy) {
+        *result = 1;
+        return nullptr;
+    }
+    auto* object = dynamic_cast<iModScriptObject*>(proxy->getScriptable());
+    Feature* feature = object ? Feature::fromInterface(object->feature()) : nullptr;
+    *result = feature ? 0 : 1;
+    return feature;
+}
+
 int32_t FeatValue::assignFromParams(IxsParameters* params) {
-    return params ? E_NOTIMPL : 1;
+    if (!params) {
+        return 1;
+    }
+    int32_t r = 0;
+    Feature* feature = featureFromParams(params, &r);
+    return r != 0 ? r : assignFeature(feature);
 }
 
 int32_t FeatValue::acceptsParams(IxsParameters* params) {
-    return params ? E_NOTIMPL : 1;
+    if (!params) {
+        return 1;
+    }
+    int32_t r = 0;
+    Feature* feature = featureFromParams(params, &r);
+    return r != 0 ? r : acceptsFeature(feature);
 }
 
 } // namespace tavui

@@ -36,6 +36,9 @@ protected:
     FeatValue(ValueOwner* owner, bool countsReference) : Value(owner), m_countsReference(countsReference) {}
 
     virtual FeatValue* makeEmpty(ValueOwner* owner) const { return new FeatValue(owner); }
+    // The feature a script passed as the first argument (its script object's proxy); null with
+    // result 1 when the argument is no feature's object.
+    static Feature* featureFromParams(IxsParameters* params, int32_t* result);
     // Replaces the reference; when listen is set the owner becomes a listener of the new feature.
     void setReference(Feature* feature, bool listen);
     void dropReference();

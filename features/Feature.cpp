@@ -14,6 +14,7 @@
 #include "features/ValueArray.h"
 #include "features/ValueFactory.h"
 #include "features/propertyIterator.h"
+#include "features/script/makeScriptObject.h"
 
 namespace tavui {
 
@@ -773,6 +774,9 @@ bool Feature::valueRefersTo(const Feature* feature) const {
 }
 
 iModScriptObject* Feature::scriptObject() {
+    if (!m_scriptObject && !m_destroying) {
+        m_scriptObject = Ref<iModScriptObject>::adopt(makeScriptObject(this, scriptObjectKind(this), m_valueType));
+    }
     return m_scriptObject.get();
 }
 
@@ -955,8 +959,17 @@ int32_t Feature::transactionPass(int32_t level, TransactionPhase pass) {
     switch (pass) {
     case kPhaseApply:
         if (record->valueChanged && !record->applied) {
+            // A value the host did not take stays pending: the next evaluation hands it over again,
+            // and the evaluation tells its caller that something is still pending.
+            // Marked before asking, so that a change the host makes while it takes the value (which
+            // resets the mark) is handed over too.
             record->applied = true;
-            hostRequest(kTavTakeValue);
+            if (m_hid != -1 && modelHost() && hostRequest(kTavTakeValue) != 0) {
+                if (ChangeRecord* now = recordFor(level, false)) {
+                    now->applied = false;
+                }
+                return 1;
+            }
         }
         break;
     case kPhaseListeners:
@@ -977,10 +990,13 @@ int32_t Feature::transactionPass(int32_t level, TransactionPhase pass) {
         }
         break;
     case kPhaseScriptEvents:
-        fireScriptEvents(*record);
-        record->propertyUpdate = false;
-        record->collectionUpdate = false;
-        record->clearLists();
+        fireScriptEvents(level);
+        // A handler may have closed the level meanwhile, which ended the record.
+        if ((record = recordFor(level, false))) {
+            record->propertyUpdate = false;
+            record->collectionUpdate = false;
+            record->clearLists();
+        }
         break;
     case kPhaseUndo:
         record->resetProgress();
@@ -994,19 +1010,26 @@ int32_t Feature::transactionPass(int32_t level, TransactionPhase pass) {
     return 0;
 }
 
-void Feature::fireScriptEvents(ChangeRecord& record) {
-    if (!m_scriptObject || !m_scriptObject->hasHandlers() || record.scriptNotified) {
+void Feature::fireScriptEvents(int32_t level) {
+    ChangeRecord* record = recordFor(level, false);
+    if (!record || !m_scriptObject || !m_scriptObject->hasHandlers() || record->scriptNotified) {
         return;
     }
-    record.scriptNotified = true;
-    if (record.propertyUpdate) {
-        m_scriptObject->firePropertyEvent(u"onPropertyUpdate", this, &record);
+    record->scriptNotified = true;
+    // Handlers may undo or close the level, which changes or ends the record, or release this feature:
+    // the record is looked up again after each event, and the events stop once it is gone.
+    Ref<Feature> hold(this);
+    Ref<iModScriptObject> object(m_scriptObject.get());
+    if (record->propertyUpdate) {
+        object->firePropertyEvent(u"onPropertyUpdate", this, record);
+        record = recordFor(level, false);
     }
-    if (record.collectionUpdate) {
-        m_scriptObject->firePropertyEvent(u"onCollectionUpdate", this, &record);
+    if (record && record->collectionUpdate) {
+        object->firePropertyEvent(u"onCollectionUpdate", this, record);
+        record = recordFor(level, false);
     }
-    if (record.valueChanged) {
-        m_scriptObject->fireValueEvent(u"onChange", value(), &record.oldValue());
+    if (record && record->valueChanged) {
+        object->fireValueEvent(u"onChange", value(), &record->oldValue());
     }
 }
 

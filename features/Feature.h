@@ -78,7 +78,8 @@ public:
     virtual void destroy();
     // The index-th present child, counting a property reference as its target's present children.
     virtual iFeature* childAt(int32_t index);
-    // One feature's part of a transaction phase for its record of the level.
+    // One feature's part of a transaction phase for its record of the level: 0, or 1 when the host did
+    // not take the changed value in the apply phase (the record stays pending).
     virtual int32_t transactionPass(int32_t level, TransactionPhase pass);
     // ValueOwner: what the own value reports before and after a change, asks about a feature it is to
     // refer to, and when it needs data.
@@ -164,8 +165,8 @@ protected:
     virtual Feature* makeEmptyCopy();
     // Adjusts a finished copy (an option list points its value at its own option).
     virtual void completeCopy(Feature* copy) {}
-    // Fires the script events of one record when the script object has handlers.
-    virtual void fireScriptEvents(ChangeRecord& record);
+    // Fires the script events of the record of the level when the script object has handlers.
+    virtual void fireScriptEvents(int32_t level);
     // Tells every listener, with a copy of the list. A listener that is removed meanwhile is not told,
     // and a feature does not tell its listeners again about the same relation while it is already
     // telling them (listeners that feed back end there).

@@ -1,6 +1,7 @@
 #include "features/OptListFeature.h"
 
 #include "features/FeatValue.h"
+#include "features/Ref.h"
 #include "features/iModScriptObject.h"
 
 namespace tavui {
@@ -62,22 +63,29 @@ void OptListFeature::completeCopy(Feature* copy) {
     selected->setSilent(wasSilent);
 }
 
-void OptListFeature::fireScriptEvents(ChangeRecord& record) {
+void OptListFeature::fireScriptEvents(int32_t level) {
+    ChangeRecord* record = recordFor(level, false);
     iModScriptObject* object = ownScriptObject();
-    if (!object || !object->hasHandlers() || record.scriptNotified) {
+    if (!record || !object || !object->hasHandlers() || record->scriptNotified) {
         return;
     }
-    record.scriptNotified = true;
-    Feature* list = options();
-    ChangeRecord* listRecord = list ? list->recordFor(record.level, false) : nullptr;
+    record->scriptNotified = true;
+    // As for every feature, handlers may end the record or release this list: it is looked up again
+    // after each event.
+    Ref<Feature> hold(this);
+    Ref<iModScriptObject> holdObject(object);
+    Ref<Feature> list(options());
+    ChangeRecord* listRecord = list ? list->recordFor(level, false) : nullptr;
     if (listRecord && listRecord->propertyUpdate) {
-        object->firePropertyEvent(u"onCollectionUpdate", list, listRecord);
+        object->firePropertyEvent(u"onCollectionUpdate", list.get(), listRecord);
+        record = recordFor(level, false);
     }
-    if (record.propertyUpdate) {
-        object->firePropertyEvent(u"onPropertyUpdate", this, &record);
+    if (record && record->propertyUpdate) {
+        object->firePropertyEvent(u"onPropertyUpdate", this, record);
+        record = recordFor(level, false);
     }
-    if (record.valueChanged) {
-        object->fireValueEvent(u"onChange", value(), &record.oldValue());
+    if (record && record->valueChanged) {
+        object->fireValueEvent(u"onChange", value(), &record->oldValue());
     }
 }
 

@@ -19,7 +19,7 @@ public:
 protected:
     Feature* makeEmptyCopy() override;
     void completeCopy(Feature* copy) override;
-    void fireScriptEvents(ChangeRecord& record) override;
+    void fireScriptEvents(int32_t level) override;
 
 private:
     Feature* m_listenedOptions = nullptr;

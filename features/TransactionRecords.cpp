@@ -92,9 +92,10 @@ std::vector<TransactionRecords::Entry> TransactionRecords::ordered(Feature* root
     return entries;
 }
 
-void TransactionRecords::runPass(Feature* root, int32_t level, TransactionPhase pass) {
+int32_t TransactionRecords::runPass(Feature* root, int32_t level, TransactionPhase pass) {
+    int32_t failed = 0;
     if (!root || level < 0 || static_cast<size_t>(level) >= m_levels.size()) {
-        return;
+        return failed;
     }
     const size_t at = static_cast<size_t>(level);
     Order order = pass == kPhaseUndo ? Order::kReversePreOrder : Order::kPreOrder;
@@ -102,7 +103,9 @@ void TransactionRecords::runPass(Feature* root, int32_t level, TransactionPhase 
     size_t known = m_levels[at].size();
     for (size_t i = 0; i < walk.size(); ++i) {
         Ref<Feature> current = std::move(walk[i].feature);
-        current->transactionPass(level, pass);
+        if (current->transactionPass(level, pass) != 0) {
+            ++failed;
+        }
         if (at >= m_levels.size() || m_levels[at].size() == known) {
             continue;
         }
@@ -121,6 +124,7 @@ void TransactionRecords::runPass(Feature* root, int32_t level, TransactionPhase 
         walk = std::move(rest);
         i = static_cast<size_t>(-1);
     }
+    return failed;
 }
 
 void TransactionRecords::close(Feature* root, int32_t level) {

@@ -30,8 +30,9 @@ public:
     // One phase of the level's evaluation or undo over the features under root that hold a record of
     // the level: pre-order (a feature, then its children in list order); the undo phase in reverse
     // (children from last to first, then the feature). A feature that makes its first record of the
-    // level while the walk runs is visited when it stands ahead of the walk in that order.
-    void runPass(Feature* root, int32_t level, TransactionPhase pass);
+    // level while the walk runs is visited when it stands ahead of the walk in that order. Answers how
+    // many features reported a failure (a changed value the host did not take).
+    int32_t runPass(Feature* root, int32_t level, TransactionPhase pass);
     // Closes the level: every feature under root closes its record of the level, children before their
     // parent, and a child deleted at the level is then taken out of its parent's list.
     void close(Feature* root, int32_t level);

@@ -248,16 +248,26 @@ TEST_F(Transactions, PropertyReferenceReportsItsTargetsChildListToItsParent) {
     m_context->closeTransaction();
 }
 
-TEST_F(Transactions, UnansweredApplyIsNotRetried) {
-    Feature* lone = add(root(), u"Lone", kTavLong, u"0");
-    lone->setHid(99);
+// A value no resolver takes is not lost: the evaluation says so, the record stays pending, and the next
+// evaluation hands it over once a host takes it; a feature without a host id has nothing to hand over.
+TEST_F(Transactions, UntakenValueStaysPendingUntilTheHostTakesIt) {
+    Feature* local = add(root(), u"Local", kTavLong, u"0");
     m_context->openTransaction();
-    lone->value()->assignLong(1);
-    m_context->evalTransaction();
-    size_t before = takes();
-    m_context->evalTransaction();
-    EXPECT_EQ(takes(), before);
-    EXPECT_TRUE(lone->recordFor(0, false)->applied);
+    setA(7);
+    local->value()->assignLong(3);
+    m_host.detach();
+    EXPECT_EQ(m_context->evalTransaction(), 1);
+    EXPECT_FALSE(m_a->recordFor(0, false)->applied);
+    EXPECT_TRUE(local->recordFor(0, false)->applied);
+    EXPECT_EQ(m_context->evalTransaction(), 1);
+    m_host.attach(m_context);
+    EXPECT_EQ(m_context->evalTransaction(), 0);
+    EXPECT_EQ(takes(), 1u);
+    EXPECT_EQ(m_host.featureText(20), u"7");
+    EXPECT_TRUE(m_a->recordFor(0, false)->applied);
+    // Handed over once: a further evaluation sends nothing again.
+    EXPECT_EQ(m_context->evalTransaction(), 0);
+    EXPECT_EQ(takes(), 1u);
     m_context->closeTransaction();
 }
 

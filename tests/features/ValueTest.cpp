@@ -459,7 +459,8 @@ TEST(ValueParams, ToParamsOfAnUnsetValueReportsTheMissingData) {
     TestChannel channel;
     EXPECT_EQ(f->value()->toParams(&channel), 1);
     EXPECT_TRUE(channel.kind.empty());
-    // A feature value whose feature has no script object cannot be handed to a script.
+    // A feature value whose feature is not shown to scripts (its tree is not published) cannot be
+    // handed to a script.
     Ref<Feature> target = make(u"T");
     Ref<Feature> ref = make(u"R", kTavPlain, kTavFeature);
     ASSERT_EQ(ref->value()->assignFeature(target.get()), 0);
