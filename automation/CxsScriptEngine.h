@@ -8,25 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <activdbg.h>
 #include <activscp.h>
 #include <tvp/ComPtr.h>
 
 #include "automation/IScriptEngine.h"
 
 namespace tavui {
-
-// The debug side of a script site, as a debugger-aware engine asks for it. The debugger's own objects
-// (documents, applications, nodes) do not exist on this platform and are passed as IUnknown.
-DEFINE_GUID(IID_IActiveScriptSiteDebug32, 0x51973C11, 0xCB0C, 0x11D0, 0xB5, 0xC9, 0x00, 0xA0, 0x24, 0x4A, 0x0E,
-            0x7A);
-struct IActiveScriptSiteDebug : public IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE GetDocumentContextFromPosition(DWORD cookie, ULONG charOffset,
-                                                                     ULONG charCount, IUnknown** context) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetApplication(IUnknown** application) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetRootApplicationNode(IUnknown** node) = 0;
-    virtual HRESULT STDMETHODCALLTYPE OnScriptErrorDebug(IUnknown* errorDebug, BOOL* enterDebugger,
-                                                         BOOL* callOnScriptError) = 0;
-};
 
 class CxsScriptEngine final : public IActiveScriptSite,
                               public IActiveScriptSiteWindow,
