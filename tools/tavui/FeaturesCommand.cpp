@@ -1,7 +1,9 @@
-// tavui features UI-DOCUMENT --device ID [--settings FILE] [--set PATH=TEXT ...] [--json]: loads one
-// device's feature tree through the engine's description reader with the test host as host, wires it up
-// as start-up does, applies each --set as a script would outside a transaction, and prints the tree with
-// every value, the truth of expressions and constraints, and the requests the host received.
+// tavui features UI-DOCUMENT --device ID [--settings FILE] [--set PATH=TEXT ...] [--script FILE] [--json]:
+// loads one device's feature tree through the engine's description reader with the test host as host,
+// wires it up as start-up does, applies each --set as a script would outside a transaction, runs the
+// JScript file given with --script (the root under the device id and "FeatureContext" published, and
+// echo(...) printing a line), and prints the tree with every value, the truth of expressions and
+// constraints, and the requests the host received.
 #include "tools/tavui/Command.h"
 
 #include <cstdio>
@@ -34,6 +36,7 @@
 #include "features/Value.h"
 #include "features/ValueArray.h"
 #include "features/ValueFactory.h"
+#include "features/script/FeatureScriptRunner.h"
 #include "harness/HostSettings.h"
 #include "harness/TestHost.h"
 #include "view/TvXmlDocument.h"
@@ -42,15 +45,23 @@ using namespace tavui;
 
 namespace {
 
-const char kUsage[] =
-    "usage: tavui features UI-DOCUMENT --device ID [--settings FILE] [--set PATH=TEXT ...] [--json]\n";
+const char kUsage[] = "usage: tavui features UI-DOCUMENT --device ID [--settings FILE] [--set PATH=TEXT ...] "
+                      "[--script FILE] [--json]\n";
 
 struct Options {
     std::string document;
     std::string device;
     std::string settings;
     std::vector<std::pair<std::string, std::string>> sets;
+    std::string script;
     bool json{false};
+};
+
+// What a script run left: the lines it echoed and its errors.
+struct ScriptRun {
+    bool ran{false};
+    std::vector<std::u16string> output;
+    std::vector<FeatureScriptRunner::ScriptError> errors;
 };
 
 // One feature as shown: what the JSON node holds, plus the notes the text form adds.
@@ -445,6 +456,51 @@ bool applySet(Feature* root, const std::string& path, const std::string& text) {
     return true;
 }
 
+// ---- scripts
+
+// Runs the script file over the model. The levels it leaves open are evaluated and closed at the end,
+// and reported as an error of the script.
+ScriptRun runScript(const std::string& path, uiContext* context, Feature* root, const std::u16string& device) {
+    ScriptRun run;
+    std::string bytes;
+    try {
+        bytes = tavcli::readInputFile(path, tavcli::kMaxTextFileBytes);
+    } catch (const std::exception& e) {
+        run.errors.push_back({0, tvp::fromUtf8(e.what()), u""});
+        return run;
+    }
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+        bytes.erase(0, 3);
+    }
+    if (bytes.find('\0') != std::string::npos) {
+        run.errors.push_back({0, tvp::fromUtf8(path + ": not a script (the file holds NUL bytes)"), u""});
+        return run;
+    }
+    FeatureScriptRunner runner;
+    if (runner.open(context, root, device)) {
+        run.ran = true;
+        runner.run(tvp::fromUtf8(bytes), 1);
+    }
+    int32_t left = runner.close();
+    run.output = runner.output();
+    run.errors = runner.errors();
+    if (left > 0) {
+        run.errors.push_back({0,
+                              u"the script left " + tvp::toU16(left) +
+                                  u" transaction level(s) open; they were evaluated and closed at its end",
+                              u""});
+    }
+    return run;
+}
+
+nlohmann::ordered_json scriptJson(const ScriptRun& run) {
+    nlohmann::ordered_json errors = nlohmann::ordered_json::array();
+    for (const auto& error : run.errors) {
+        errors.push_back({{"line", error.line}, {"text", utf8(error.text)}, {"source", utf8(error.source)}});
+    }
+    return errors;
+}
+
 // ---- the command
 
 bool parseArguments(const std::vector<std::string>& args, Options& options) {
@@ -469,6 +525,8 @@ bool parseArguments(const std::vector<std::string>& args, Options& options) {
             options.device = value;
         } else if (arg.rfind("--settings", 0) == 0 && takeValue("--settings", value)) {
             options.settings = value;
+        } else if (arg.rfind("--script", 0) == 0 && takeValue("--script", value)) {
+            options.script = value;
         } else if (arg.rfind("--set", 0) == 0 && arg.rfind("--settings", 0) != 0 &&
                    takeValue("--set", value)) {
             size_t equals = value.find('=');
@@ -552,6 +610,22 @@ int runFeatures(const std::vector<std::string>& args) {
                 }
             }
         }
+        ScriptRun script;
+        if (status == 0 && !options.script.empty()) {
+            script = runScript(options.script, context, root.get(), device);
+            // The echoed lines come first in the text form (the JSON form carries them); errors go to
+            // standard error in both.
+            if (!options.json) {
+                for (const auto& line : script.output) {
+                    std::printf("%s\n", utf8(line).c_str());
+                }
+            }
+            for (const auto& error : script.errors) {
+                std::string where = error.line ? " at line " + std::to_string(error.line) : std::string();
+                fail("script error" + where + ": " + utf8(error.text) +
+                     (error.source.empty() ? std::string() : "\n    " + utf8(error.source)));
+            }
+        }
         if (status == 0) {
             Node tree = TreeReader().describe(root.get());
             const auto& requests = host->requests();
@@ -564,6 +638,14 @@ int runFeatures(const std::vector<std::string>& args) {
                     list.push_back({{"id", request.id}, {"operation", request.operation}});
                 }
                 out["hostRequests"] = std::move(list);
+                if (!options.script.empty()) {
+                    nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+                    for (const auto& line : script.output) {
+                        lines.push_back(utf8(line));
+                    }
+                    out["scriptOutput"] = std::move(lines);
+                    out["scriptErrors"] = scriptJson(script);
+                }
                 std::printf("%s\n", out.dump(2).c_str());
             } else {
                 std::printf("device %s of %s\n", options.device.c_str(), options.document.c_str());
@@ -575,6 +657,9 @@ int runFeatures(const std::vector<std::string>& args) {
                                 request.answered ? "answered" : "not answered");
                 }
             }
+            if (!options.script.empty() && (!script.ran || !script.errors.empty())) {
+                status = 1;
+            }
         }
     }
     host->detach();
@@ -584,8 +669,8 @@ int runFeatures(const std::vector<std::string>& args) {
 
 const tavcli::CommandRegistration kRegistration({
     "features",
-    "features UI-DOCUMENT --device ID [--settings FILE] [--set PATH=TEXT ...] [--json]    show a device's "
-    "feature tree with values, constraint truths and host requests",
+    "features UI-DOCUMENT --device ID [--settings FILE] [--set PATH=TEXT ...] [--script FILE] [--json]    show a "
+    "device's feature tree with values, constraint truths and host requests, after an optional feature script",
     runFeatures,
 });
 
