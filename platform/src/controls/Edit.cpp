@@ -43,7 +43,7 @@ class Edit : public Control {
 public:
     using Control::Control;
 
-    void fontChanged() override { m_measured = false; }
+    void fontChanged() override { widthsChangedFrom(0); }
 
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp) override {
         switch (msg) {
@@ -54,6 +54,7 @@ public:
             if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
                 m_text = cs->lpszName;
                 normaliseNewLines();
+                widthsChangedFrom(0);
             }
             if (style() & ES_PASSWORD) {
                 m_password = u'*';
@@ -71,6 +72,7 @@ public:
             auto* text = reinterpret_cast<LPCWSTR>(lp);
             m_text = text ? std::u16string(text) : std::u16string();
             normaliseNewLines();
+            widthsChangedFrom(0);
             m_anchor = m_caret = 0;
             m_scrollX = 0;
             m_firstLine = 0;
@@ -101,6 +103,7 @@ public:
         case WM_SIZE:
         case WM_ENABLE:
         case WM_STYLECHANGED:
+            widthsChangedFrom(0);
             redraw();
             return byDefault(msg, wp, lp);
         case WM_SETFOCUS:
@@ -222,6 +225,7 @@ public:
             return TRUE;
         case EM_SETPASSWORDCHAR:
             m_password = char16_t(wp);
+            widthsChangedFrom(0);
             redraw();
             return 0;
         case EM_GETPASSWORDCHAR:
@@ -347,9 +351,9 @@ private:
             m_typing = typing;
         }
         m_text.replace(from, to - from, text);
+        widthsChangedFrom(from);
         m_anchor = m_caret = from + text.size();
         m_modified = true;
-        m_measured = false;
         scrollToCaret();
         redraw();
         if (notifyChange) {
@@ -443,6 +447,7 @@ private:
             m_undo.inserted -= count;
             m_anchor = from;
             m_text.erase(from, count);
+            widthsChangedFrom(from);
             m_caret = from;
             changed();
             return;
@@ -472,7 +477,6 @@ private:
 
     void changed() {
         m_modified = true;
-        m_measured = false;
         scrollToCaret();
         redraw();
         if (notify(EN_UPDATE)) {
@@ -489,6 +493,7 @@ private:
         size_t len = std::min(a.inserted, m_text.size() - pos);
         std::u16string current = m_text.substr(pos, len);
         m_text.replace(pos, len, a.deleted);
+        widthsChangedFrom(pos);
         m_undo = UndoAction{pos, a.deleted.size(), current};
         m_typing = false;
         m_anchor = m_caret = pos + a.deleted.size();
@@ -683,6 +688,15 @@ private:
             GetTextExtentPoint32W(m_dc, s.data(), int(s.size()), &size);
             return size.cx;
         }
+        // The width of each prefix of s; false when the text could not be measured.
+        bool extents(std::u16string_view s, INT* dx) const {
+            if (s.empty()) {
+                return true;
+            }
+            int fit = 0;
+            SIZE size{};
+            return GetTextExtentExPointW(m_dc, s.data(), int(s.size()), 0x7FFFFFFF, &fit, dx, &size) != FALSE;
+        }
         int height() const {
             TEXTMETRICW tm{};
             GetTextMetricsW(m_dc, &tm);
@@ -720,9 +734,56 @@ private:
         return r;
     }
 
+    void widthsChangedFrom(size_t index) { m_widthsValid = std::min(m_widthsValid, index + 1); }
+
+    // The width of the first `index` characters of a single-line edit's text, as shown.
+    int widthTo(size_t index) const {
+        index = std::min(index, m_text.size());
+        if (index >= m_widthsValid) {
+            size_t from = m_widthsValid - 1;
+            m_widths.resize(m_text.size() + 1);
+            std::u16string part = shown(std::u16string_view(m_text).substr(from));
+            std::vector<INT> dx(part.size());
+            Measure m(m_hwnd, m_font);
+            if (!m.extents(part, dx.data())) {
+                std::fill(dx.begin(), dx.end(), 0);
+            }
+            for (size_t i = 0; i < part.size(); ++i) {
+                m_widths[from + 1 + i] = m_widths[from] + dx[i];
+            }
+            m_widthsValid = m_text.size() + 1;
+        }
+        return m_widths[index];
+    }
+
+    // The character boundary of a single-line edit nearest to x pixels into its text.
+    size_t indexAtWidth(int x) const {
+        if (x <= 0 || m_text.empty()) {
+            return 0;
+        }
+        widthTo(m_text.size());
+        auto end = m_widths.begin() + std::ptrdiff_t(m_text.size() + 1);
+        auto after = std::upper_bound(m_widths.begin(), end, x);
+        if (after == end) {
+            return m_text.size();
+        }
+        size_t i = size_t(after - m_widths.begin());
+        return x - m_widths[i - 1] < m_widths[i] - x ? i - 1 : i;
+    }
+
+    // The last character boundary of a single-line edit at or before x pixels into its text.
+    size_t indexBelowWidth(int x) const {
+        if (x <= 0 || m_text.empty()) {
+            return 0;
+        }
+        widthTo(m_text.size());
+        auto end = m_widths.begin() + std::ptrdiff_t(m_text.size() + 1);
+        return size_t(std::upper_bound(m_widths.begin(), end, x) - m_widths.begin()) - 1;
+    }
+
     int lineX(const Measure& m, std::u16string_view line) const {
         RECT area = textArea();
-        int w = m.width(shown(line));
+        int w = multiline() ? m.width(shown(line)) : widthTo(m_text.size());
         DWORD align = style() & (ES_CENTER | ES_RIGHT);
         int x = area.left;
         if (align == ES_RIGHT) {
@@ -759,7 +820,7 @@ private:
             return;
         }
         int width = area.right - area.left;
-        int caret = m.width(shown(std::u16string_view(m_text).substr(0, m_caret)));
+        int caret = widthTo(m_caret);
         if (caret - m_scrollX > width) {
             // Scrolls a quarter of the width further than needed, so that typing does not scroll at
             // every character.
@@ -770,10 +831,7 @@ private:
         m_scrollX = std::max(0, m_scrollX);
     }
 
-    size_t firstVisibleChar() const {
-        Measure m(m_hwnd, m_font);
-        return m.indexAt(shown(m_text), m_scrollX);
-    }
+    size_t firstVisibleChar() const { return indexAtWidth(m_scrollX); }
 
     size_t indexAt(POINT p) const {
         Measure m(m_hwnd, m_font);
@@ -786,6 +844,9 @@ private:
             line = size_t(std::clamp<long long>(l, 0, (long long)s.size() - 1));
         }
         std::u16string_view text = lineText(line);
+        if (!multiline()) {
+            return indexAtWidth(p.x - lineX(m, text));
+        }
         return s[line] + m.indexAt(shown(text), p.x - lineX(m, text));
     }
 
@@ -844,6 +905,27 @@ private:
         if (!multiline() && top < area.top) {
             top = area.top;
         }
+        if (!multiline()) {
+            // Only the characters in view are drawn: a long line costs what it shows.
+            int x0 = lineX(m, m_text);
+            size_t from = indexBelowWidth(area.left - x0);
+            size_t to = indexBelowWidth(area.right - x0) + 1;
+            if (from > 0 && from < m_text.size() && (m_text[from] & 0xFC00) == 0xDC00) {
+                --from;
+            }
+            to = std::min(to + 1, m_text.size());
+            texts.push_back(shown(std::u16string_view(m_text).substr(from, to - from)));
+            EditView::Line l;
+            l.text = texts.back();
+            l.x = x0 + widthTo(from);
+            l.y = top;
+            l.start = from;
+            v.lines.push_back(l);
+            v.caretX = x0 + widthTo(m_caret);
+            v.caretY = top;
+            editLook(currentLook()).paint(dc, client, v);
+            return;
+        }
         for (size_t line = first; line < starts.size(); ++line) {
             int y = top + int(line - first) * lh;
             if (y >= client.bottom) {
@@ -877,7 +959,10 @@ private:
     bool m_typing{false}; // the undo action is typing that the next character may extend
     bool m_focused{false};
     bool m_selecting{false};
-    bool m_measured{false};
+    // Single-line: m_widths[i] is the width of the first i characters as shown; the first
+    // m_widthsValid entries are known. Typing measures only what it adds.
+    mutable std::vector<int> m_widths{0};
+    mutable size_t m_widthsValid{1};
     char16_t m_password{0};
     int m_scrollX{0};
     size_t m_firstLine{0};
