@@ -4,6 +4,7 @@
 #include "FrameworkFixture.h"
 
 #include "framework/CButton.h"
+#include "framework/CListBox.h"
 #include "framework/CException.h"
 #include "framework/CWnd.h"
 
@@ -447,6 +448,35 @@ TEST_F(ReflectionTest, PrivateMessagesAndNotificationsFromOtherWindowsAreNotRefl
     EXPECT_TRUE(strangerObject.offered.empty());
     EXPECT_EQ(parent.got, (std::vector<std::string>{"parent notify", "parent clicked"}));
     strangerObject.UnsubclassWindow();
+}
+
+// A list box measured by its object: WM_MEASUREITEM names the control only by its identifier.
+class MeasuredList : public CListBox {
+public:
+    std::vector<UINT> measured;
+    void MeasureItem(LPMEASUREITEMSTRUCT item) override {
+        measured.push_back(item->itemID);
+        item->itemHeight = 21;
+    }
+};
+
+TEST_F(ReflectionTest, MeasuringFindsTheControlByItsIdentifierButNeverForMenus) {
+    HWND listWindow = makeWindow(parentWindow, 6);
+    MeasuredList list;
+    ASSERT_TRUE(list.SubclassWindow(listWindow));
+
+    MEASUREITEMSTRUCT item{ODT_LISTBOX, 6, 4, 0, 13, 0};
+    EXPECT_EQ(SendMessageW(parentWindow, WM_MEASUREITEM, 6, reinterpret_cast<LPARAM>(&item)), TRUE);
+    EXPECT_EQ(item.itemHeight, 21u);
+
+    MEASUREITEMSTRUCT menuItem{ODT_MENU, 6, 9, 0, 13, 0};
+    SendMessageW(parentWindow, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&menuItem));
+    EXPECT_EQ(menuItem.itemHeight, 13u);
+    MEASUREITEMSTRUCT nobody{ODT_LISTBOX, 99, 1, 0, 13, 0};
+    SendMessageW(parentWindow, WM_MEASUREITEM, 99, reinterpret_cast<LPARAM>(&nobody));
+    EXPECT_EQ(list.measured, (std::vector<UINT>{4}));
+    EXPECT_EQ(fwtest::seenOf(parentWindow, WM_MEASUREITEM).size(), 2u) << "the rest reach the parent's own procedure";
+    list.UnsubclassWindow();
 }
 
 } // namespace
