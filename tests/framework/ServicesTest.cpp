@@ -5,6 +5,7 @@
 #include "framework/AfxModule.h"
 #include "framework/CException.h"
 #include "framework/CFileDialog.h"
+#include "framework/CMenu.h"
 #include "framework/CWaitCursor.h"
 #include "framework/CWnd.h"
 
@@ -250,6 +251,36 @@ TEST_F(FileDialogTest, BadRecordsAndSmallBuffersFailWithTheirErrors) {
     EXPECT_EQ(std::u16string(file), existing);
     EXPECT_EQ(std::u16string(file + record.nFileOffset), u"a.ini");
     EXPECT_EQ(std::u16string(file + record.nFileExtension), u"ini");
+}
+
+using MenuTest = FrameworkTest;
+
+TEST_F(MenuTest, AMenuMadeOrAttachedIsDestroyedWithItsObjectAndABorrowedOneIsNot) {
+    HMENU made = nullptr;
+    {
+        CMenu menu;
+        ASSERT_TRUE(menu.CreatePopupMenu());
+        made = menu;
+        EXPECT_TRUE(menu.AppendMenu(MF_STRING, 101, u"Open"));
+        EXPECT_TRUE(menu.AppendMenu(MF_STRING | MF_GRAYED, 102, u"Save"));
+        EXPECT_EQ(menu.GetMenuItemCount(), 2);
+        EXPECT_EQ(menu.GetMenuItemID(1), 102u);
+        EXPECT_TRUE(menu.GetMenuState(102, MF_BYCOMMAND) & MF_GRAYED);
+        EXPECT_FALSE(menu.CreateMenu()) << "one menu per object";
+
+        CMenu borrowed(made);
+        EXPECT_EQ(borrowed.GetMenuItemCount(), 2);
+    }
+    EXPECT_FALSE(IsMenu(made));
+
+    HMENU kept = CreateMenu();
+    {
+        CMenu menu;
+        ASSERT_TRUE(menu.Attach(kept));
+        EXPECT_EQ(menu.Detach(), kept);
+    }
+    EXPECT_TRUE(IsMenu(kept)) << "a detached menu is left alone";
+    DestroyMenu(kept);
 }
 
 } // namespace
