@@ -18,6 +18,8 @@ TVP_CONTROL_CLASS(scrollBarClass)
 TVP_CONTROL_CLASS(tooltipClass)
 TVP_CONTROL_CLASS(trackbarClass)
 TVP_CONTROL_CLASS(upDownClass)
+TVP_CONTROL_CLASS(headerClass)
+TVP_CONTROL_CLASS(listViewClass)
 #undef TVP_CONTROL_CLASS
 
 namespace {
@@ -30,6 +32,8 @@ const ControlClass& (*const kClasses[])() = {
     &tooltipClass,
     &trackbarClass,
     &upDownClass,
+    &headerClass,
+    &listViewClass,
 };
 
 void registerMissing() {

@@ -18,7 +18,7 @@ constexpr UINT kFirstRepeat = 400;
 constexpr UINT kNextRepeat = 100;
 constexpr int kThumbWidth = 11;   // along the bar
 constexpr int kTickSpace = 6;     // gap and tick length on a side that has ticks
-constexpr int kChannelThickness = 4;
+constexpr int kChannelThickness = 6;
 // Automatic ticks are never kept more densely than this many: beyond it they could not be told apart
 // on any screen, and a huge range with frequency 1 would otherwise take unbounded memory.
 constexpr long long kMaxAutoTicks = 4096;
