@@ -606,6 +606,47 @@ TEST_F(ListViews, CustomDrawAsksForEachRowAndTakesItsColours) {
     EXPECT_EQ(p.at(200, (row.top + row.bottom) / 2), RGB(255, 0, 0));
 }
 
+TEST_F(ListViews, SmallImagesAreDrawnBeforeTheLabel) {
+    HWND lv = listView();
+    fill(lv, 2);
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, red);
+    RECT all{0, 0, 16, 16};
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ASSERT_EQ(ImageList_Add(images, red, nullptr), 0);
+    DeleteObject(red);
+    EXPECT_EQ(SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images)), 0);
+    EXPECT_EQ(SendMessageW(lv, LVM_GETIMAGELIST, LVSIL_SMALL, 0), reinterpret_cast<LRESULT>(images));
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = 1;
+    item.iImage = 0;
+    SendMessageW(lv, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    RECT icon{LVIR_ICON, 0, 0, 0}, label{LVIR_LABEL, 0, 0, 0}, other{LVIR_ICON, 0, 0, 0};
+    SendMessageW(lv, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&icon));
+    SendMessageW(lv, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&label));
+    SendMessageW(lv, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&other));
+    EXPECT_EQ(icon.right - icon.left, 16);
+    EXPECT_GE(label.left, icon.right);
+    EXPECT_GE(label.bottom - label.top, 17); // rows grow to hold the image
+    harness::pumpUntilIdle();
+    {
+        Picture p(lv);
+        EXPECT_EQ(p.at((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2), RGB(255, 0, 0));
+        EXPECT_FALSE(p.has(other, RGB(255, 0, 0))); // the row without an image (-1) shows none
+    }
+    DestroyWindow(lv);
+    ImageList_Destroy(images);
+}
+
 TEST_F(ListViews, LooksShowHeaderRowsSelectionFocusAndDisabledState) {
     HWND lv = listView(LVS_SHOWSELALWAYS, RECT{10, 10, 290, 150});
     fill(lv, 4);
