@@ -237,6 +237,7 @@ public:
             }
             HIMAGELIST old = m_images[wp];
             m_images[wp] = reinterpret_cast<HIMAGELIST>(lp);
+            m_rowHeight = 0; // rows are as high as the small images
             layout();
             redraw();
             return reinterpret_cast<LRESULT>(old);

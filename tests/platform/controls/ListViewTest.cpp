@@ -609,13 +609,15 @@ TEST_F(ListViews, CustomDrawAsksForEachRowAndTakesItsColours) {
 TEST_F(ListViews, SmallImagesAreDrawnBeforeTheLabel) {
     HWND lv = listView();
     fill(lv, 2);
-    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    RECT before{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageW(lv, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&before));
+    HIMAGELIST images = ImageList_Create(24, 24, ILC_COLOR32, 1, 1);
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
-    HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);
+    HBITMAP red = CreateCompatibleBitmap(screen, 24, 24);
     ReleaseDC(nullptr, screen);
     HGDIOBJ old = SelectObject(dc, red);
-    RECT all{0, 0, 16, 16};
+    RECT all{0, 0, 24, 24};
     HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
     FillRect(dc, &all, brush);
     DeleteObject(brush);
@@ -634,9 +636,11 @@ TEST_F(ListViews, SmallImagesAreDrawnBeforeTheLabel) {
     SendMessageW(lv, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&icon));
     SendMessageW(lv, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&label));
     SendMessageW(lv, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&other));
-    EXPECT_EQ(icon.right - icon.left, 16);
+    EXPECT_EQ(icon.right - icon.left, 24);
     EXPECT_GE(label.left, icon.right);
-    EXPECT_GE(label.bottom - label.top, 17); // rows grow to hold the image
+    // Rows grow to hold the images.
+    EXPECT_LT(before.bottom - before.top, 25);
+    EXPECT_GE(label.bottom - label.top, 25);
     harness::pumpUntilIdle();
     {
         Picture p(lv);
