@@ -20,6 +20,7 @@ TVP_CONTROL_CLASS(trackbarClass)
 TVP_CONTROL_CLASS(upDownClass)
 TVP_CONTROL_CLASS(headerClass)
 TVP_CONTROL_CLASS(listViewClass)
+TVP_CONTROL_CLASS(tabClass)
 #undef TVP_CONTROL_CLASS
 
 namespace {
@@ -34,6 +35,7 @@ const ControlClass& (*const kClasses[])() = {
     &upDownClass,
     &headerClass,
     &listViewClass,
+    &tabClass,
 };
 
 void registerMissing() {
