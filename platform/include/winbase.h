@@ -16,4 +16,8 @@ WINBASEAPI DWORD WINAPI GetTickCount(void);
 WINBASEAPI ULONGLONG WINAPI GetTickCount64(void);
 WINBASEAPI void WINAPI Sleep(DWORD dwMilliseconds);
 #define INFINITE 0xFFFFFFFF
+// Text for a debugger. There is none: the platform keeps the most recent lines for tests to read
+// (tvp/testing/debug.h). The narrow form is read in the system code page.
+WINBASEAPI void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
+WINBASEAPI void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 }

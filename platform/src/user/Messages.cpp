@@ -6,7 +6,14 @@
 #include <winerror.h>
 #include <wingdi.h>
 
+#include <tvp/text.h>
+
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
 
 namespace tvp::user {
 
@@ -24,6 +31,14 @@ struct NestingGuard {
     NestingGuard& operator=(const NestingGuard&) = delete;
 };
 
+void reportEscapedException(HWND hwnd, UINT msg, const char* what) {
+    char line[160];
+    std::snprintf(line, sizeof line, "window procedure of %p let an exception go at message 0x%04X: ",
+                  static_cast<void*>(hwnd), msg);
+    std::u16string text = tvp::fromUtf8(line) + (what ? tvp::fromUtf8(what) : u"(not a standard exception)");
+    OutputDebugStringW(text.c_str());
+}
+
 } // namespace
 
 LRESULT callProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool posted) {
@@ -35,7 +50,18 @@ LRESULT callProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool p
         return 0;
     }
     NestingGuard guard;
-    return proc(hwnd, msg, wp, lp);
+    // An exception must not unwind through the window system and the code that sent the message: a
+    // procedure that lets one go has it reported to the debugger output, and the message answers 0.
+    try {
+        return proc(hwnd, msg, wp, lp);
+    } catch (const abi::__forced_unwind&) {
+        throw; // a thread being cancelled unwinds all the way
+    } catch (const std::exception& e) {
+        reportEscapedException(hwnd, msg, e.what());
+    } catch (...) {
+        reportEscapedException(hwnd, msg, nullptr);
+    }
+    return 0;
 }
 
 LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
