@@ -16,6 +16,9 @@ TVP_CONTROL_CLASS(staticClass)
 TVP_CONTROL_CLASS(editClass)
 TVP_CONTROL_CLASS(scrollBarClass)
 TVP_CONTROL_CLASS(tooltipClass)
+TVP_CONTROL_CLASS(listBoxClass)
+TVP_CONTROL_CLASS(comboListClass)
+TVP_CONTROL_CLASS(comboBoxClass)
 TVP_CONTROL_CLASS(trackbarClass)
 TVP_CONTROL_CLASS(upDownClass)
 TVP_CONTROL_CLASS(headerClass)
@@ -31,6 +34,9 @@ const ControlClass& (*const kClasses[])() = {
     &editClass,
     &scrollBarClass,
     &tooltipClass,
+    &listBoxClass,
+    &comboListClass,
+    &comboBoxClass,
     &trackbarClass,
     &upDownClass,
     &headerClass,
