@@ -125,6 +125,7 @@ public:
             }
             return byDefault(msg, wp, lp);
         case WM_NCPAINT: {
+            m_barPending = false;
             LRESULT r = byDefault(msg, wp, lp);
             if (HDC dc = GetDCEx(m_hwnd, nullptr, DCX_WINDOW | DCX_CACHE)) {
                 paintOwnBar(dc);
@@ -506,8 +507,11 @@ private:
                       UINT(fullyVisible()), m_top, 0};
         SetScrollInfo(m_hwnd, SB_VERT, &si, FALSE);
         // The bar is drawn with the frame at the next paint, so that filling a list draws it once.
-        RECT none{0, 0, 0, 0};
-        RedrawWindow(m_hwnd, &none, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        if (!m_barPending) {
+            m_barPending = true;
+            RECT none{0, 0, 0, 0};
+            RedrawWindow(m_hwnd, &none, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        }
     }
 
     void updateHorizontal() {
@@ -794,18 +798,18 @@ private:
     void changed(int at) {
         m_caret = std::clamp(m_caret, 0, std::max(0, count() - 1));
         setTop(m_top);
-        updateScroll();
-        RECT c = clientRect();
         if (at <= m_top) {
             redraw();
-        } else if (valid(at) || at == count()) {
-            RECT r = valid(at) ? itemRect(at) : itemRect(at - 1);
-            r.bottom = c.bottom;
-            r.top = std::max<LONG>(r.top, 0);
-            InvalidateRect(m_hwnd, &r, TRUE);
-        } else {
-            redraw();
+            return;
         }
+        RECT c = clientRect();
+        RECT r = itemRect(valid(at) ? at : at - 1);
+        if (r.top >= c.bottom) {
+            return; // below the window: only the bar shows the change
+        }
+        r.top = std::max<LONG>(r.top, 0);
+        r.bottom = c.bottom;
+        InvalidateRect(m_hwnd, &r, TRUE);
     }
 
     LRESULT remove(int i) {
@@ -1230,7 +1234,6 @@ private:
             m_anchor = i;
             moveCaret(i);
             any = alive() && setFlag(i, !m_items[size_t(i)].selected);
-            m_dragSelect = valid(i) && m_items[size_t(i)].selected;
         } else if (keys & MK_SHIFT) {
             any = selectSpan(i, (keys & MK_CONTROL) != 0);
             if (alive()) {
@@ -1362,7 +1365,7 @@ private:
     LCID m_locale{0x0409};
     bool m_focused{false};
     bool m_tracking{false};
-    bool m_dragSelect{false};
+    bool m_barPending{false}; // the frame, with the bar, waits for its repaint
     std::u16string m_typed;
     LONG m_typedAt{0};
 };

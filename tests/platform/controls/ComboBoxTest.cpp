@@ -426,6 +426,28 @@ TEST_F(Combos, HandlersThatDestroyTheComboOrItsParent) {
     }
 }
 
+TEST_F(Combos, AMegabyteEntryGoesThroughTheListTheFieldAndTheEdit) {
+    std::u16string huge(1 << 20, u'y');
+    huge[0] = u'Z';
+    for (DWORD style : {DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN | CBS_AUTOHSCROLL)}) {
+        HWND c = combo(style);
+        EXPECT_EQ(SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(huge.c_str())), 0);
+        EXPECT_EQ(SendMessageW(c, CB_GETLBTEXTLEN, 0, 0), LRESULT(huge.size()));
+        EXPECT_EQ(SendMessageW(c, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(huge.c_str())), 0);
+        EXPECT_EQ(SendMessageW(c, CB_SETCURSEL, 0, 0), 0);
+        EXPECT_EQ(SendMessageW(c, WM_GETTEXTLENGTH, 0, 0), LRESULT(huge.size()));
+        // A small buffer gets the beginning of the text, ended.
+        WCHAR small[4] = {1, 1, 1, 1};
+        EXPECT_EQ(SendMessageW(c, WM_GETTEXT, 4, reinterpret_cast<LPARAM>(small)), 3);
+        EXPECT_EQ(std::u16string(small), u"Zyy");
+        harness::openCombo(c);
+        harness::pumpUntilIdle();
+        harness::pressKey(VK_ESCAPE);
+        EXPECT_EQ(harness::comboState(c).text, huge);
+        DestroyWindow(c);
+    }
+}
+
 TEST_F(Combos, LooksShowTheArrowButtonTheFocusedFieldAndDisabledText) {
     HWND c = combo(CBS_DROPDOWNLIST);
     fill(c, {u"Letter", u"A4"});
