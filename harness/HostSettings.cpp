@@ -3,6 +3,7 @@
 #include "harness/RegistrySettings.h"
 
 #include <tvp/RegularFile.h>
+#include <tvp/text.h>
 
 #include <cerrno>
 #include <climits>
@@ -47,6 +48,35 @@ ConfigShape shapeOf(int32_t kind) {
     default:
         return ConfigShape::kEither;
     }
+}
+
+uint64_t wholeNumber(const nlohmann::json& value, const char* section, const std::string& key, uint64_t max) {
+    if (!value.is_number_unsigned() || value.get<uint64_t>() > max) {
+        throw std::runtime_error(std::string("\"") + section + "\": \"" + key + "\" must be a whole number from 0 to " +
+                                 std::to_string(max));
+    }
+    return value.get<uint64_t>();
+}
+
+// A printer-data value: a number (REG_DWORD), a text (REG_SZ) or a list of bytes (REG_BINARY).
+void checkPrinterData(const std::string& name, const nlohmann::json& value) {
+    if (value.is_string()) {
+        return;
+    }
+    if (value.is_number_unsigned() && value.get<uint64_t>() <= UINT32_MAX) {
+        return;
+    }
+    if (value.is_array()) {
+        bool bytes = true;
+        for (const auto& b : value) {
+            bytes = bytes && b.is_number_unsigned() && b.get<uint64_t>() <= 255;
+        }
+        if (bytes) {
+            return;
+        }
+    }
+    throw std::runtime_error("\"printerData\": value \"" + name +
+                             "\" must be a text, a whole number from 0 to 4294967295 or a list of bytes");
 }
 
 std::string joinPath(const std::string& base, const std::string& path) {
@@ -107,7 +137,53 @@ HostSettings HostSettings::fromJson(const nlohmann::json& document, const std::s
             if (!content.is_object()) {
                 throw std::runtime_error("\"printerData\" is not an object");
             }
+            for (const auto& [name, value] : content.items()) {
+                checkPrinterData(name, value);
+            }
             settings.m_printerData = content;
+            if (!settings.m_printer) {
+                settings.m_printer = Printer{};
+            }
+        } else if (section == "printer") {
+            if (!content.is_object()) {
+                throw std::runtime_error("\"printer\" is not an object");
+            }
+            Printer printer;
+            for (const auto& [key, value] : content.items()) {
+                if (key == "name" || key == "port" || key == "driver") {
+                    if (!value.is_string()) {
+                        throw std::runtime_error("\"printer\": \"" + key + "\" is not a text");
+                    }
+                    (key == "name" ? printer.name : key == "port" ? printer.port : printer.driver) = value;
+                } else if (key == "attributes") {
+                    printer.attributes = uint32_t(wholeNumber(value, "printer", key, UINT32_MAX));
+                } else {
+                    throw std::runtime_error("\"printer\": unknown key \"" + key + "\"");
+                }
+            }
+            settings.m_printer = printer;
+        } else if (section == "user") {
+            if (!content.is_object()) {
+                throw std::runtime_error("\"user\" is not an object");
+            }
+            User user;
+            for (const auto& [key, value] : content.items()) {
+                if (key == "langId") {
+                    user.langId = uint16_t(wholeNumber(value, "user", key, 0xFFFF));
+                } else if (key == "country") {
+                    user.country = int32_t(wholeNumber(value, "user", key, INT32_MAX));
+                } else if (key == "decimalSeparator" || key == "thousandSeparator") {
+                    // The locale's separators are at most three characters.
+                    if (!value.is_string() || value.get<std::string>().empty() ||
+                        tvp::fromUtf8(value.get<std::string>()).size() > 3) {
+                        throw std::runtime_error("\"user\": \"" + key + "\" must be a text of 1 to 3 characters");
+                    }
+                    (key == "decimalSeparator" ? user.decimalSeparator : user.thousandSeparator) = value;
+                } else {
+                    throw std::runtime_error("\"user\": unknown key \"" + key + "\"");
+                }
+            }
+            settings.m_user = user;
         } else if (section == "registry") {
             // Checked now, so that a section of the wrong shape is reported with the other faults of the
             // file rather than when a host applies it.

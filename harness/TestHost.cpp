@@ -1,5 +1,6 @@
 #include "harness/TestHost.h"
 
+#include <tvp/testing/printers.h>
 #include <tvp/text.h>
 
 #include "harness/HostSettings.h"
@@ -19,10 +20,47 @@ TestHost::TestHost(const HostSettings& settings) {
     for (const auto& [hid, text] : settings.features()) {
         setFeatureText(hid, tvp::fromUtf8(text));
     }
+    if (const auto& printer = settings.printer()) {
+        tvp::PrinterDefinition definition;
+        definition.name = tvp::fromUtf8(printer->name);
+        definition.ports = tvp::fromUtf8(printer->port);
+        definition.driver = tvp::fromUtf8(printer->driver);
+        definition.attributes = printer->attributes;
+        auto& data = definition.data[tvp::kPrinterDriverData];
+        for (const auto& [name, value] : settings.printerData().items()) {
+            const std::u16string key = tvp::fromUtf8(name);
+            if (value.is_string()) {
+                data[key] = tvp::printerText(tvp::fromUtf8(value.get<std::string>()));
+            } else if (value.is_array()) {
+                data[key] = tvp::printerBinary(value.get<std::vector<BYTE>>());
+            } else {
+                data[key] = tvp::printerDword(value.get<DWORD>());
+            }
+        }
+        m_printer = tvp::definePrinter(definition);
+        // The printer handle is what the host answers for it, unless the settings answer otherwise.
+        if (!m_config.count(kTavConfigPrinterHandle)) {
+            setConfigNumber(kTavConfigPrinterHandle, uint32_t(reinterpret_cast<uintptr_t>(m_printer)));
+        }
+    }
+    if (const auto& user = settings.user()) {
+        tvp::UserLocale locale;
+        locale.langId = user->langId;
+        locale.decimalSeparator = tvp::fromUtf8(user->decimalSeparator);
+        locale.thousandSeparator = tvp::fromUtf8(user->thousandSeparator);
+        locale.country = user->country;
+        m_previousLocale = tvp::setUserLocale(locale);
+    }
 }
 
 TestHost::~TestHost() {
     detach();
+    if (m_printer) {
+        tvp::removePrinter(m_printer);
+    }
+    if (m_previousLocale) {
+        tvp::setUserLocale(*m_previousLocale);
+    }
 }
 
 void TestHost::attach(iContext* context) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <tavui/host.h>
+#include <tvp/testing/printers.h>
 
 namespace harness {
 
@@ -93,6 +94,9 @@ private:
     std::map<int32_t, std::u16string> m_features;
     std::map<std::u16string, Procedure> m_procedures;
     std::map<int32_t, std::vector<ChildSpec>> m_children;
+    // What the settings defined in the platform for the host's life.
+    HANDLE m_printer{nullptr};
+    std::optional<tvp::UserLocale> m_previousLocale;
     std::vector<Request> m_requests;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windef.h>
+#include <winnt.h>
 
 #define CP_ACP 0
 #define CP_OEMCP 1
@@ -15,6 +16,16 @@
 #define WC_COMPOSITECHECK 0x00000200
 #define WC_NO_BEST_FIT_CHARS 0x00000400
 #define WC_ERR_INVALID_CHARS 0x00000080
+
+typedef DWORD LCTYPE;
+
+#define LOCALE_ILANGUAGE 0x00000001
+#define LOCALE_ICOUNTRY 0x00000005
+#define LOCALE_IDEFAULTANSICODEPAGE 0x00001004
+#define LOCALE_SDECIMAL 0x0000000E
+#define LOCALE_STHOUSAND 0x0000000F
+#define LOCALE_NOUSEROVERRIDE 0x80000000
+#define LOCALE_RETURN_NUMBER 0x20000000
 
 extern "C" {
 WINBASEAPI UINT WINAPI GetACP(void);
@@ -32,4 +43,9 @@ WINBASEAPI LANGID WINAPI GetUserDefaultLangID(void);
 WINBASEAPI LANGID WINAPI GetSystemDefaultLangID(void);
 WINBASEAPI LCID WINAPI GetUserDefaultLCID(void);
 WINBASEAPI LCID WINAPI GetThreadLocale(void);
+// The user's locale (LOCALE_USER_DEFAULT or the user's own identifier) answers from the settings the
+// host gives (tvp/testing/printers.h); any other locale answers as English (United States). The
+// count is in characters with the terminating zero; a count of 0 asks for the size; a buffer too
+// small fails with ERROR_INSUFFICIENT_BUFFER, an unknown LCTYPE with ERROR_INVALID_FLAGS.
+WINBASEAPI int WINAPI GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int count);
 }

@@ -3,6 +3,10 @@
 
 #include <stdexcept>
 
+#include <windows.h>
+#include <winreg.h>
+#include <winspool.h>
+
 #include "entry/uiContext.h"
 #include "features/Feature.h"
 #include "features/FeatureFactory.h"
@@ -47,6 +51,12 @@ TEST(HostSettings, RefusesMalformedFiles) {
         R"({"config": {"20": 99999999999}})",
         R"({"features": {"1": 5}})",
         R"({"printerData": 3})",
+        R"({"printerData": {"LangId": -1}})",
+        R"({"printerData": {"SWEnable": [256]}})",
+        R"({"printer": {"name": 5}})",
+        R"({"printer": {"tray": "1"}})",
+        R"({"user": {"langId": 70000}})",
+        R"({"user": {"decimalSeparator": ""}})",
         R"({"other": {}})",
     };
     for (const char* text : bad) {
@@ -55,6 +65,49 @@ TEST(HostSettings, RefusesMalformedFiles) {
         EXPECT_THROW(harness::HostSettings::fromFile(path), std::runtime_error);
     }
     EXPECT_THROW(harness::HostSettings::fromFile(dir.file("missing.json")), std::runtime_error);
+}
+
+// The printer and the user's locale of the settings are what the spooler and the locale functions
+// answer while the host lives; the printer handle is the host's answer for it.
+TEST(TestHost, DefinesItsPrinterAndLocaleInThePlatform) {
+    const LANGID languageBefore = GetUserDefaultLangID();
+    HANDLE printer = nullptr;
+    {
+        harness::TestHost host(harness::HostSettings::fromJson(nlohmann::json::parse(R"({
+            "printer": {"name": "Office", "port": "USB001,FILE:", "driver": "Sample Driver"},
+            "printerData": {"LangId": 1031, "Manufacturer": "Acme", "SWEnable": [1]},
+            "user": {"langId": 1036, "decimalSeparator": ","}
+        })"), ""));
+        std::u16string name = u"Office";
+        HANDLE opened = nullptr;
+        ASSERT_TRUE(OpenPrinterW(name.data(), &opened, nullptr));
+        EXPECT_TRUE(ClosePrinter(opened));
+        // The handle the host answers for the printer kind.
+        auto* context = static_cast<uiContext*>(getDevIC());
+        host.attach(context);
+        printer = context->printerHandle();
+        ASSERT_NE(printer, nullptr);
+        DWORD value = 0, type = 0, needed = 0;
+        EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"LangId"), &type, reinterpret_cast<BYTE*>(&value),
+                                  sizeof value, &needed),
+                  DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(value, 1031u);
+        BYTE flag = 0;
+        EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"SWEnable"), &type, &flag, 1, &needed),
+                  DWORD(ERROR_SUCCESS));
+        EXPECT_EQ(type, DWORD(REG_BINARY));
+        EXPECT_EQ(flag, 1);
+        EXPECT_EQ(GetUserDefaultLangID(), 1036);
+        char16_t separator[4];
+        EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 4), 2);
+        EXPECT_EQ(std::u16string(separator), u",");
+        host.detach();
+        context->release();
+    }
+    DWORD type = 0, needed = 0;
+    EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"LangId"), &type, nullptr, 0, &needed),
+              DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(GetUserDefaultLangID(), languageBefore);
 }
 
 TEST(TestHost, AnswersFromItsTablesAndRecordsInOrder) {
