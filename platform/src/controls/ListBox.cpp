@@ -500,6 +500,23 @@ private:
     }
 
     void updateScroll() {
+        if (!m_hasBar) {
+            return;
+        }
+        // The bar shows only while there is something to scroll to, unless LBS_DISABLENOSCROLL keeps
+        // it (disabled) all the time.
+        bool needed = maxTop() > 0 || m_top > 0 || (style() & LBS_DISABLENOSCROLL);
+        if (needed != ((style() & WS_VSCROLL) != 0) && !m_switchingBar) {
+            m_switchingBar = true;
+            DWORD s = needed ? style() | WS_VSCROLL : style() & ~DWORD(WS_VSCROLL);
+            SetWindowLongW(m_hwnd, GWL_STYLE, LONG(s));
+            SetWindowPos(m_hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            m_switchingBar = false;
+            if (!alive()) {
+                return;
+            }
+        }
         if (!(style() & WS_VSCROLL)) {
             return;
         }
@@ -1331,6 +1348,7 @@ private:
                 m_combo = nullptr;
             }
         }
+        m_hasBar = (style() & WS_VSCROLL) != 0;
         m_font = m_combo ? reinterpret_cast<HFONT>(SendMessageW(m_combo, WM_GETFONT, 0, 0)) : nullptr;
         m_itemHeight = defaultHeight();
         if (style() & LBS_OWNERDRAWFIXED) {
@@ -1365,7 +1383,9 @@ private:
     LCID m_locale{0x0409};
     bool m_focused{false};
     bool m_tracking{false};
-    bool m_barPending{false}; // the frame, with the bar, waits for its repaint
+    bool m_barPending{false};   // the frame, with the bar, waits for its repaint
+    bool m_hasBar{false};       // made with WS_VSCROLL: the bar comes and goes as needed
+    bool m_switchingBar{false};
     std::u16string m_typed;
     LONG m_typedAt{0};
 };

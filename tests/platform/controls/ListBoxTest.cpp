@@ -293,6 +293,31 @@ TEST_F(Lists, MultipleAndExtendedSelection) {
     }
 }
 
+TEST_F(Lists, TheBarShowsOnlyWhenThereIsSomethingToScroll) {
+    int bar = GetSystemMetrics(SM_CXVSCROLL);
+    for (DWORD keep : {DWORD(0), DWORD(LBS_DISABLENOSCROLL)}) {
+        HWND l = list(WS_VSCROLL | LBS_NOINTEGRALHEIGHT | keep, RECT{10, 10, 160, 110});
+        auto width = [&] {
+            RECT c;
+            GetClientRect(l, &c);
+            return int(c.right);
+        };
+        fill(l, {u"a", u"b"});
+        EXPECT_EQ((GetWindowLongW(l, GWL_STYLE) & WS_VSCROLL) != 0, keep != 0);
+        EXPECT_EQ(width(), keep ? 150 - bar : 150);
+        for (int i = 0; i < 30; ++i) {
+            SendMessageW(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"more"));
+        }
+        EXPECT_TRUE(GetWindowLongW(l, GWL_STYLE) & WS_VSCROLL);
+        EXPECT_EQ(width(), 150 - bar);
+        SendMessageW(l, LB_SETTOPINDEX, 10, 0);
+        SendMessageW(l, LB_RESETCONTENT, 0, 0);
+        EXPECT_EQ((GetWindowLongW(l, GWL_STYLE) & WS_VSCROLL) != 0, keep != 0);
+        EXPECT_EQ(SendMessageW(l, LB_GETTOPINDEX, 0, 0), 0);
+        DestroyWindow(l);
+    }
+}
+
 TEST_F(Lists, ScrollingThroughTheWindowsOwnBar) {
     HWND l = list(WS_VSCROLL | LBS_NOINTEGRALHEIGHT, RECT{10, 10, 160, 110});
     for (int i = 0; i < 50; ++i) {
