@@ -402,6 +402,20 @@ void layout(Sheet& s) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Centres the sheet on its owner, or on the screen. This happens before any page is made, so that a
+// page that moves the sheet while it initialises has the last word.
+void centre(HWND sheet) {
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (HWND owner = GetWindow(sheet, GW_OWNER)) {
+        GetWindowRect(owner, &area);
+    }
+    RECT r;
+    GetWindowRect(sheet, &r);
+    int x = area.left + ((area.right - area.left) - (r.right - r.left)) / 2;
+    int y = area.top + ((area.bottom - area.top) - (r.bottom - r.top)) / 2;
+    SetWindowPos(sheet, nullptr, std::max(0, x), std::max(0, y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HWND makeButton(HWND sheet, const char16_t* text, int id, DWORD style, HFONT font) {
     HWND b = CreateWindowExW(0, WC_BUTTONW, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 10, 10,
                              sheet, reinterpret_cast<HMENU>(INT_PTR(id)), nullptr, nullptr);
@@ -446,6 +460,7 @@ void initialise(HWND hwnd, Creation& c) {
         p->inSheet = true;
     }
     layout(*s);
+    centre(hwnd);
     for (size_t i = 0; i < s->pages.size(); ++i) {
         insertTab(*s, int(i), s->pages[i]);
     }
@@ -775,16 +790,6 @@ extern "C" INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW lppsph) {
             return -1;
         }
     }
-    // The sheet appears centred on its owner, or on the screen.
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner) {
-        GetWindowRect(owner, &area);
-    }
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    SetWindowPos(hwnd, nullptr, area.left + ((area.right - area.left) - (r.right - r.left)) / 2,
-                 std::max(0L, long(area.top + ((area.bottom - area.top) - (r.bottom - r.top)) / 2)), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (s.modeless) {
         ShowWindow(hwnd, SW_SHOW);
         return reinterpret_cast<INT_PTR>(hwnd);

@@ -134,6 +134,34 @@ TEST_F(Sheets, TheRecordAndItsOwnDataReachThePageAsACopy) {
     DestroyWindow(sheet);
 }
 
+TEST_F(Sheets, APrematurePageMayMoveAndGrowTheSheetWhileItInitialises) {
+    Template t(u"Mover", 100, 60);
+    PROPSHEETPAGEW psp{};
+    psp.dwSize = sizeof psp;
+    psp.dwFlags = PSP_DLGINDIRECT | PSP_PREMATURE;
+    psp.pResource = t.get();
+    psp.pfnDlgProc = [](HWND page, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+        if (msg == WM_INITDIALOG) {
+            HWND sheet = GetParent(page);
+            RECT r;
+            GetWindowRect(sheet, &r);
+            heard().push_back(Heard{r.right - r.left, kInit, r.bottom - r.top});
+            SetWindowPos(sheet, nullptr, 20, 95, r.right - r.left + 40, r.bottom - r.top + 30, SWP_NOZORDER);
+        }
+        return FALSE;
+    };
+    HWND sheet = modeless({CreatePropertySheetPageW(&psp), makePage(1)});
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_FALSE(heard().empty());
+    RECT r;
+    GetWindowRect(sheet, &r);
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.top, 95);
+    EXPECT_EQ(r.right - r.left, heard()[0].page + 40) << "the sheet had its size when the page was made";
+    EXPECT_EQ(r.bottom - r.top, heard()[0].lParam + 30);
+    DestroyWindow(sheet);
+}
+
 TEST_F(Sheets, ClickingTabsSwitchesPagesAndARefusingPageKeepsTheSheetOnIt) {
     HWND sheet = modeless({makePage(0, PSP_PREMATURE), makePage(1), makePage(2)});
     ASSERT_NE(sheet, nullptr);
