@@ -63,6 +63,14 @@ public:
             return onCreate(reinterpret_cast<const CREATESTRUCTW*>(lp));
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_WINDOWPOSCHANGING: {
+            // Without LBS_NOINTEGRALHEIGHT a list of rows of one height shows whole rows only.
+            auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+            if (pos && !(pos->flags & SWP_NOSIZE) && integralHeight()) {
+                pos->cy = integralWindowHeight(pos->cy);
+            }
+            return byDefault(msg, wp, lp);
+        }
         case WM_SIZE:
             setTop(m_top);
             updateScroll();
@@ -339,6 +347,18 @@ private:
     // The list of a drop-down combo box: a pop-up window rather than a child.
     bool droppedList() const { return m_combo && !(style() & WS_CHILD); }
     int count() const { return int(m_items.size()); }
+    bool integralHeight() const { return !(style() & LBS_NOINTEGRALHEIGHT) && !variable(); }
+
+    // The window height that leaves a whole number of rows in the client area, at least one.
+    int integralWindowHeight(int height) const {
+        RECT wr, cr;
+        GetWindowRect(m_hwnd, &wr);
+        GetClientRect(m_hwnd, &cr);
+        int frame = (wr.bottom - wr.top) - cr.bottom;
+        int client = height - frame;
+        int row = std::max(1, m_itemHeight);
+        return client > row ? frame + client / row * row : height;
+    }
     bool valid(int i) const { return i >= 0 && i < count(); }
     int heightOf(int i) const { return variable() && valid(i) ? m_items[size_t(i)].height : m_itemHeight; }
 
@@ -1366,6 +1386,12 @@ private:
             if (mis.itemHeight >= 1 && mis.itemHeight <= UINT(kMaxItemHeight)) {
                 m_itemHeight = int(mis.itemHeight);
             }
+        }
+        if (integralHeight()) {
+            RECT wr;
+            GetWindowRect(m_hwnd, &wr);
+            SetWindowPos(m_hwnd, nullptr, 0, 0, wr.right - wr.left, wr.bottom - wr.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         updateScroll();
         return 0;

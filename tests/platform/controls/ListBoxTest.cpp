@@ -318,6 +318,24 @@ TEST_F(Lists, TheBarShowsOnlyWhenThereIsSomethingToScroll) {
     }
 }
 
+TEST_F(Lists, WithoutNoIntegralHeightTheListShowsWholeRows) {
+    HWND whole = list(WS_BORDER, RECT{10, 10, 160, 110});
+    HWND any = list(WS_BORDER | LBS_NOINTEGRALHEIGHT, RECT{170, 10, 290, 110}, 6);
+    int h = int(SendMessageW(whole, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(h, 0);
+    RECT c;
+    GetClientRect(any, &c);
+    EXPECT_EQ(c.bottom, 98);
+    GetClientRect(whole, &c);
+    EXPECT_EQ(c.bottom % h, 0); // already as it was made
+    for (int height : {100, 75, 2 * h + 2 + 1}) {
+        SetWindowPos(whole, nullptr, 0, 0, 150, height, SWP_NOMOVE | SWP_NOZORDER);
+        GetClientRect(whole, &c);
+        EXPECT_EQ(c.bottom % h, 0) << height;
+        EXPECT_GT(c.bottom, height - 2 - h) << height;
+    }
+}
+
 TEST_F(Lists, ScrollingThroughTheWindowsOwnBar) {
     HWND l = list(WS_VSCROLL | LBS_NOINTEGRALHEIGHT, RECT{10, 10, 160, 110});
     for (int i = 0; i < 50; ++i) {
