@@ -347,7 +347,8 @@ private:
     // The list of a drop-down combo box: a pop-up window rather than a child.
     bool droppedList() const { return m_combo && !(style() & WS_CHILD); }
     int count() const { return int(m_items.size()); }
-    bool integralHeight() const { return !(style() & LBS_NOINTEGRALHEIGHT) && !variable(); }
+    // A combo box sizes its list itself, to whole rows or not as its own style says.
+    bool integralHeight() const { return !(style() & LBS_NOINTEGRALHEIGHT) && !variable() && !m_combo; }
 
     // The window height that leaves a whole number of rows in the client area, at least one.
     int integralWindowHeight(int height) const {

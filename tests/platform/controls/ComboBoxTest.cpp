@@ -342,6 +342,31 @@ TEST_F(Combos, TheListsColourQuestionReachesTheComboAndKeysAndClicksReachTheList
     g_spy = nullptr;
 }
 
+TEST_F(Combos, TheParentMayResizeTheListWhenItFirstAsksForItsColours) {
+    HWND c = combo(CBS_DROPDOWNLIST | CBS_NOINTEGRALHEIGHT);
+    for (int i = 0; i < 20; ++i) {
+        SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"entry"));
+    }
+    HWND list = listOf(c);
+    int resized = 0;
+    parentHook() = [&](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT&) {
+        if (msg == WM_CTLCOLORLISTBOX && reinterpret_cast<HWND>(lp) == list && resized++ == 0) {
+            RECT client;
+            GetClientRect(c, &client);
+            SetWindowPos(list, nullptr, 0, 0, client.right, 53, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return false;
+    };
+    harness::openCombo(c);
+    RECT r;
+    GetWindowRect(list, &r);
+    EXPECT_GE(resized, 1);
+    EXPECT_EQ(r.bottom - r.top, 53);
+    // The list still works at its new size: the last entry can be scrolled to and chosen.
+    harness::chooseComboEntry(c, 19);
+    EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), 19);
+}
+
 TEST_F(Combos, OwnerDrawMeasuresTheFieldAndDrawsItWithComboBoxEdit) {
     std::vector<MEASUREITEMSTRUCT> measures;
     std::vector<DRAWITEMSTRUCT> draws;
