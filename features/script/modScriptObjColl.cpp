@@ -130,14 +130,15 @@ template <class Make> void modScriptObjColl::fire(const char16_t* eventName, Mak
         return;
     }
     m_firing.push_back(name);
-    for (auto& [listener, context] : calls) {
+    for (auto& call : calls) {
+        IEventListener* listener = call.first;
         // A listener withdrawn by an earlier handler is not called.
         bool registered = std::any_of(m_registrations.begin(), m_registrations.end(), [&](const Registration& r) {
             return r.listener == listener && r.eventName == name;
         });
         if (registered) {
             // The context belongs to the listener side from here on.
-            listener->fire(name.c_str(), context.release());
+            listener->fire(name.c_str(), call.second.release());
         }
     }
     m_firing.erase(std::find(m_firing.begin(), m_firing.end(), name));
