@@ -73,8 +73,8 @@ public:
 
     // --- Creation and destruction ---
 
-    virtual BOOL Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
-                        UINT id, LPVOID param = nullptr);
+    BOOL Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                UINT id, LPVOID param = nullptr);
     // Makes the window and subclasses it. The messages of the creation itself (WM_NCCREATE,
     // WM_CREATE) go to the class's window procedure, before the object is bound.
     virtual BOOL CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
