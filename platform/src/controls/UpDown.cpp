@@ -27,8 +27,15 @@ constexpr UINT_PTR kBuddySubclass = 0x5544; // identifies this control's subclas
 
 LRESULT CALLBACK buddyProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
-// The text of a position: base 10 with a comma between groups of three digits unless the style says
-// otherwise, or base 16 with a 0x prefix.
+// The user's thousands separator, a comma when the locale cannot say.
+std::u16string thousandsSeparator() {
+    WCHAR buffer[8] = {};
+    int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, buffer, 8);
+    return n > 1 ? std::u16string(buffer) : std::u16string(u",");
+}
+
+// The text of a position: base 10 with the user's thousands separator between groups of three digits
+// unless the style says otherwise, or base 16 with a 0x prefix.
 std::u16string formatPosition(int pos, int base, bool thousands) {
     std::u16string digits;
     if (base == 16) {
@@ -44,10 +51,11 @@ std::u16string formatPosition(int pos, int base, bool thousands) {
     if (negative) {
         v = -v;
     }
+    std::u16string separator = thousands ? thousandsSeparator() : std::u16string();
     int count = 0;
     do {
         if (thousands && count && count % 3 == 0) {
-            digits.insert(digits.begin(), u',');
+            digits.insert(0, separator);
         }
         digits.insert(digits.begin(), char16_t(u'0' + v % 10));
         v /= 10;
@@ -59,6 +67,7 @@ std::u16string formatPosition(int pos, int base, bool thousands) {
 // The number a buddy's text holds, written as formatPosition writes it (separators allowed, spaces
 // around it ignored); false when the text is no such number.
 bool parsePosition(std::u16string_view text, int base, long long& out) {
+    std::u16string separator = base == 10 ? thousandsSeparator() : std::u16string();
     while (!text.empty() && text.front() == u' ') {
         text.remove_prefix(1);
     }
@@ -86,7 +95,7 @@ bool parsePosition(std::u16string_view text, int base, long long& out) {
             d = c - u'a' + 10;
         } else if (base == 16 && c >= u'A' && c <= u'F') {
             d = c - u'A' + 10;
-        } else if (base == 10 && c == u',') {
+        } else if (separator.find(c) != std::u16string::npos) {
             continue;
         } else {
             return false;
