@@ -73,7 +73,7 @@ void BM_ScriptedOptionChangeInTransaction(benchmark::State& state) {
     std::u16string code = u"var heard = 0; function count(s, c) { ++heard; }\n"
                           u"for (var i = 0; i < " + tvp::toU16(std::min(lists, kHandlers)) + u"; ++i)"
                           u" dev.Lists['L' + i].AddEventHandler('onChange', count);\n"
-                          u"var list = dev.Lists.L" + tvp::toU16(lists / 2) + u", flip = false;\n"
+                          u"var list = dev.Lists.L" + tvp::toU16(std::min(lists, kHandlers) / 2) + u", flip = false;\n"
                           u"function change() {\n"
                           u"  FeatureContext.openTransaction();\n"
                           u"  flip = !flip;\n"
