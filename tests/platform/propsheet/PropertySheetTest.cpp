@@ -443,10 +443,12 @@ TEST_F(Sheets, ModalSheetsAnswerWhetherChangesWereApplied) {
 }
 
 TEST_F(Sheets, BadInputLeavesOutWhatCannotBeMadeAndNeverCrashes) {
-    // A template that cannot be read makes no page; the sheet goes on with the others.
+    // A template that cannot be read makes no page; the sheet goes on with the others. A template in
+    // memory carries no size, so it is read up to a bound: this one's title runs past it (the buffer is
+    // larger still, as the template's owner would have it).
     Template bad(u"Bad", 100, 60);
-    bad.bytes().resize(10);
-    bad.bytes()[8] = 0x40; // a count of items that are not there
+    bad.bytes().resize(22);
+    bad.bytes().resize((size_t(1) << 20) + 4096, 0x41);
     PROPSHEETPAGEW psp{};
     psp.dwSize = sizeof psp;
     psp.dwFlags = PSP_DLGINDIRECT;
