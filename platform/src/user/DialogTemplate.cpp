@@ -1,102 +1,30 @@
 // Reading dialog templates with a bound on every field.
 #include "DialogTemplate.h"
+#include "TemplateReader.h"
 
 namespace tvp::user {
 
 namespace {
 
-class Reader {
-public:
-    Reader(const BYTE* data, size_t size) : m_data(data), m_size(size) {}
+// 0x0000: none; 0xFFFF and a WORD: an ordinal; anything else begins a string.
+bool readName(TemplateReader& r, TemplateName& out) {
+    out = TemplateName{};
+    WORD first;
+    if (!r.peekWord(first)) {
+        return false;
+    }
+    if (first == 0) {
+        return r.word(first);
+    }
+    out.present = true;
+    if (first == 0xFFFF) {
+        out.isOrdinal = true;
+        return r.word(first) && r.word(out.ordinal);
+    }
+    return r.string(out.text);
+}
 
-    bool word(WORD& out) {
-        if (m_size - m_pos < 2) {
-            return false;
-        }
-        out = WORD(m_data[m_pos] | m_data[m_pos + 1] << 8);
-        m_pos += 2;
-        return true;
-    }
-    bool dword(DWORD& out) {
-        WORD lo;
-        WORD hi;
-        if (!word(lo) || !word(hi)) {
-            return false;
-        }
-        out = DWORD(lo) | DWORD(hi) << 16;
-        return true;
-    }
-    bool shortValue(short& out) {
-        WORD w;
-        if (!word(w)) {
-            return false;
-        }
-        out = short(w);
-        return true;
-    }
-    bool byte(BYTE& out) {
-        if (m_size - m_pos < 1) {
-            return false;
-        }
-        out = m_data[m_pos++];
-        return true;
-    }
-    bool string(std::u16string& out) {
-        out.clear();
-        for (;;) {
-            WORD c;
-            if (!word(c)) {
-                return false;
-            }
-            if (c == 0) {
-                return true;
-            }
-            out.push_back(char16_t(c));
-        }
-    }
-    // 0x0000: none; 0xFFFF and a WORD: an ordinal; anything else begins a string.
-    bool name(TemplateName& out) {
-        out = TemplateName{};
-        WORD first;
-        if (!word(first)) {
-            return false;
-        }
-        if (first == 0) {
-            return true;
-        }
-        out.present = true;
-        if (first == 0xFFFF) {
-            out.isOrdinal = true;
-            return word(out.ordinal);
-        }
-        m_pos -= 2;
-        return string(out.text);
-    }
-    bool align4() {
-        size_t aligned = (m_pos + 3) & ~size_t(3);
-        if (aligned > m_size) {
-            // The last item may end without padding; nothing follows it then.
-            return false;
-        }
-        m_pos = aligned;
-        return true;
-    }
-    bool bytes(size_t n, std::vector<BYTE>& out) {
-        if (n > m_size - m_pos) {
-            return false;
-        }
-        out.assign(m_data + m_pos, m_data + m_pos + n);
-        m_pos += n;
-        return true;
-    }
-
-private:
-    const BYTE* m_data;
-    size_t m_size;
-    size_t m_pos{0};
-};
-
-bool readItem(Reader& r, bool extended, DialogItemTemplate& item) {
+bool readItem(TemplateReader& r, bool extended, DialogItemTemplate& item) {
     if (!r.align4()) {
         return false;
     }
@@ -122,7 +50,7 @@ bool readItem(Reader& r, bool extended, DialogItemTemplate& item) {
         item.id = id;
     }
     WORD extra;
-    if (!r.name(item.className) || !r.name(item.title) || !r.word(extra)) {
+    if (!readName(r, item.className) || !readName(r, item.title) || !r.word(extra)) {
         return false;
     }
     if (!item.className.present) {
@@ -167,7 +95,7 @@ bool parseDialogTemplate(const BYTE* data, size_t size, DialogTemplate& out) {
     if (!data) {
         return false;
     }
-    Reader r(data, size);
+    TemplateReader r(data, size);
     WORD first;
     WORD second;
     if (!r.word(first) || !r.word(second)) {
@@ -189,7 +117,7 @@ bool parseDialogTemplate(const BYTE* data, size_t size, DialogTemplate& out) {
         !r.shortValue(out.cy)) {
         return false;
     }
-    if (!r.name(out.menu) || !r.name(out.className) || !r.string(out.title)) {
+    if (!readName(r, out.menu) || !readName(r, out.className) || !r.string(out.title)) {
         return false;
     }
     if (out.style & (DS_SETFONT | DS_FIXEDSYS)) {

@@ -1,6 +1,7 @@
 // Menus from templates: the standard form (version 0) and the extended form (version 1), read with a
 // bound on every field.
 #include "Menus.h"
+#include "TemplateReader.h"
 
 #include <winerror.h>
 #include <winuser.h>
@@ -16,62 +17,6 @@ namespace {
 constexpr int kMaxTemplateDepth = 64;
 // LoadMenuIndirectW gets no size: it reads at most this much, following the template's end marks.
 constexpr size_t kUnsizedTemplateLimit = size_t(1) << 20;
-
-class TemplateReader {
-public:
-    TemplateReader(const BYTE* data, size_t size) : m_data(data), m_size(size) {}
-
-    bool word(WORD& out) {
-        if (m_size - m_pos < 2 || m_pos > m_size) {
-            return false;
-        }
-        out = WORD(m_data[m_pos] | m_data[m_pos + 1] << 8);
-        m_pos += 2;
-        return true;
-    }
-    bool dword(DWORD& out) {
-        WORD lo;
-        WORD hi;
-        if (!word(lo) || !word(hi)) {
-            return false;
-        }
-        out = DWORD(lo) | DWORD(hi) << 16;
-        return true;
-    }
-    bool string(std::u16string& out) {
-        out.clear();
-        for (;;) {
-            WORD c;
-            if (!word(c)) {
-                return false;
-            }
-            if (c == 0) {
-                return true;
-            }
-            out.push_back(char16_t(c));
-        }
-    }
-    bool alignTo4() {
-        size_t aligned = (m_pos + 3) & ~size_t(3);
-        if (aligned > m_size) {
-            return false;
-        }
-        m_pos = aligned;
-        return true;
-    }
-    bool skip(size_t n) {
-        if (n > m_size - m_pos) {
-            return false;
-        }
-        m_pos += n;
-        return true;
-    }
-
-private:
-    const BYTE* m_data;
-    size_t m_size;
-    size_t m_pos{0};
-};
 
 // Reads one list of standard items into menu, up to and including the item marked MF_END.
 bool readStandardList(TemplateReader& r, HMENU menu, int depth) {
@@ -124,7 +69,7 @@ bool readExtendedList(TemplateReader& r, HMENU menu, int depth) {
         DWORD id;
         WORD info;
         std::u16string text;
-        if (!r.dword(type) || !r.dword(state) || !r.dword(id) || !r.word(info) || !r.string(text) || !r.alignTo4()) {
+        if (!r.dword(type) || !r.dword(state) || !r.dword(id) || !r.word(info) || !r.string(text) || !r.align4()) {
             return false;
         }
         MENUITEMINFOW mii{};
